@@ -1,0 +1,33 @@
+#ifndef BW_BOX_H
+#define BW_BOX_H
+
+#include "Position.h"
+
+namespace bw {
+
+/// A rectangle of cells: a corner and extents, both ends included
+/// (a w x h sprite has extents w - 1 and h - 1).
+class Box {
+ public:
+  Box();
+  /// Stores the values unchecked.
+  Box(Position corner, int horizontal, int vertical);
+
+  void setCorner(Position corner);
+  Position getCorner() const;
+  /// Logs a negative extent, then stores it anyway.
+  void setHorizontal(int horizontal);
+  int getHorizontal() const;
+  /// Logs a negative extent, then stores it anyway.
+  void setVertical(int vertical);
+  int getVertical() const;
+
+ private:
+  Position corner;
+  int horizontal;
+  int vertical;
+};
+
+}  // namespace bw
+
+#endif

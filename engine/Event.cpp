@@ -1,0 +1,13 @@
+#include "Event.h"
+
+namespace bw {
+
+Event::Event() : type(UNDEFINED_EVENT) {}
+
+Event::~Event() {}
+
+void Event::setType(std::string new_type) { type = new_type; }
+
+std::string Event::getType() const { return type; }
+
+}  // namespace bw

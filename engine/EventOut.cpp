@@ -1,0 +1,7 @@
+#include "EventOut.h"
+
+namespace bw {
+
+EventOut::EventOut() { setType(OUT_EVENT); }
+
+}  // namespace bw

@@ -1,0 +1,13 @@
+#include "EventStep.h"
+
+namespace bw {
+
+EventStep::EventStep() : EventStep(0) {}
+
+EventStep::EventStep(int new_step_count) : step_count(new_step_count) { setType(STEP_EVENT); }
+
+void EventStep::setStepCount(int new_step_count) { step_count = new_step_count; }
+
+int EventStep::getStepCount() const { return step_count; }
+
+}  // namespace bw

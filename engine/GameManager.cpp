@@ -1,0 +1,93 @@
+#include "GameManager.h"
+
+#include <ctime>
+
+#include "Box.h"
+#include "Clock.h"
+#include "EventStep.h"
+#include "GraphicsManager.h"
+#include "InputManager.h"
+#include "LogManager.h"
+#include "ResourceManager.h"
+#include "WorldManager.h"
+
+namespace bw {
+
+namespace {
+
+void waitMicroseconds(int microseconds) {
+  struct timespec duration;
+  duration.tv_sec = microseconds / 1000000;
+  duration.tv_nsec = static_cast<long>(microseconds % 1000000) * 1000;
+  nanosleep(&duration, nullptr);
+}
+
+}  // namespace
+
+int frameSleepTime(int frame_time_ms, int loop_time, int adjust_time) {
+  return frame_time_ms * 1000 - loop_time - adjust_time;
+}
+
+GameManager::GameManager() : game_over(false), frame_time(33) { setType("GameManager"); }
+
+GameManager &GameManager::getInstance() {
+  static GameManager *game_manager = new GameManager;
+  return *game_manager;
+}
+
+int GameManager::startUp() {
+  if (LogManager::getInstance().startUp() != 0) return -1;
+  GraphicsManager &graphics_manager = GraphicsManager::getInstance();
+  if (graphics_manager.startUp() != 0) return -1;
+  if (InputManager::getInstance().startUp() != 0) return -1;
+  WorldManager &world_manager = WorldManager::getInstance();
+  if (world_manager.startUp() != 0) return -1;
+  if (ResourceManager::getInstance().startUp() != 0) return -1;
+
+  world_manager.setView(
+      Box(Position(0, 0), graphics_manager.getHorizontal(), graphics_manager.getVertical()));
+  game_over = false;
+  return Manager::startUp();
+}
+
+void GameManager::shutDown() {
+  ResourceManager::getInstance().shutDown();
+  InputManager::getInstance().shutDown();
+  GraphicsManager::getInstance().shutDown();
+  WorldManager::getInstance().shutDown();
+  LogManager::getInstance().shutDown();
+  setGameOver(true);
+  Manager::shutDown();
+}
+
+void GameManager::run() {
+  Clock clock;
+  int adjust_time = 0;
+  int step_count = 0;
+  while (!game_over) {
+    clock.delta();
+
+    InputManager::getInstance().getInput();
+    const EventStep step(step_count);
+    onEvent(&step);
+    WorldManager::getInstance().update();
+    step_count++;
+    WorldManager::getInstance().draw();
+    GraphicsManager::getInstance().swapBuffers();
+
+    const int loop_time = static_cast<int>(clock.split());
+    const int sleep_time = frameSleepTime(frame_time, loop_time, adjust_time);
+    clock.delta();
+    if (sleep_time > 0) waitMicroseconds(sleep_time);
+    // Late wake-ups and overrun frames are paid back by the next frame's sleep.
+    adjust_time = static_cast<int>(clock.split()) - sleep_time;
+  }
+}
+
+void GameManager::setGameOver(bool new_game_over) { game_over = new_game_over; }
+
+bool GameManager::getGameOver() const { return game_over; }
+
+int GameManager::getFrameTime() const { return frame_time; }
+
+}  // namespace bw

@@ -1,0 +1,37 @@
+#ifndef BW_LOG_MANAGER_H
+#define BW_LOG_MANAGER_H
+
+#include <cstdio>
+#include <string>
+
+#include "Manager.h"
+
+namespace bw {
+
+const std::string LOGFILE_NAME = "brimwick.log";
+
+/// Appends time-stamped lines to the log file in the working directory.
+class LogManager : public Manager {
+ public:
+  static LogManager &getInstance();
+  ~LogManager() override;
+
+  /// Opens the log file for appending; -1 when it cannot be opened.
+  int startUp() override;
+  void shutDown() override;
+
+  void setFlush(bool do_flush = true);
+
+  /// Writes one line "HH:MM:SS: message"; returns the characters written, or -1.
+  int writeLog(const char *format, ...) const __attribute__((format(printf, 2, 3)));
+
+ private:
+  LogManager();
+
+  bool do_flush;
+  FILE *log_file;
+};
+
+}  // namespace bw
+
+#endif

@@ -1,0 +1,62 @@
+#ifndef BW_RESOURCE_MANAGER_H
+#define BW_RESOURCE_MANAGER_H
+
+#include <string>
+
+#include "Manager.h"
+
+namespace bw {
+
+class Music;
+class Sound;
+class Sprite;
+
+const int MAX_SPRITES = 1000;
+const int MAX_SOUNDS = 128;
+const int MAX_MUSIC = 128;
+
+const std::string FRAMES_TOKEN = "frames";
+const std::string WIDTH_TOKEN = "width";
+const std::string HEIGHT_TOKEN = "height";
+const std::string COLOR_TOKEN = "color";
+const std::string END_FRAME_TOKEN = "end";
+const std::string END_SPRITE_TOKEN = "eof";
+
+/// Loads sprites, sounds and music once under unique labels and hands them out by label.
+/// Owns everything it stores.
+class ResourceManager : public Manager {
+ public:
+  static ResourceManager &getInstance();
+  ~ResourceManager() override;
+
+  int startUp() override;
+  /// Deletes every stored resource.
+  void shutDown() override;
+
+  /// Reads a sprite file and stores it under label; -1 on any failure.
+  int loadSprite(std::string path, std::string label);
+  int unloadSprite(std::string label);
+  Sprite *getSprite(std::string label) const;
+
+  int loadSound(std::string path, std::string label);
+  int unloadSound(std::string label);
+  Sound *getSound(std::string label);
+
+  int loadMusic(std::string path, std::string label);
+  int unloadMusic(std::string label);
+  Music *getMusic(std::string label);
+
+ private:
+  ResourceManager();
+
+  Sprite *sprites[MAX_SPRITES];
+  int sprite_count;
+  Sound *sounds[MAX_SOUNDS];
+  int sound_count;
+  Music *music_pieces[MAX_MUSIC];
+  int music_count;
+};
+
+}  // namespace bw
+
+#endif

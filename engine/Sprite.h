@@ -1,0 +1,50 @@
+#ifndef BW_SPRITE_H
+#define BW_SPRITE_H
+
+#include <string>
+#include <vector>
+
+#include "Frame.h"
+#include "GraphicsManager.h"
+
+namespace bw {
+
+const std::string UNDEFINED_SPRITE = "bw::undefined_sprite";
+
+/// A labelled animation: frames of one size drawn in one colour. Shared by pointer;
+/// the resource manager owns the sprites it loads.
+class Sprite {
+ public:
+  /// Room for max_frame_count frames (a negative capacity holds none).
+  explicit Sprite(int max_frame_count);
+
+  Sprite(const Sprite &) = delete;
+  Sprite &operator=(const Sprite &) = delete;
+
+  int getWidth() const;
+  void setWidth(int width);
+  int getHeight() const;
+  void setHeight(int height);
+  Color getColor() const;
+  void setColor(Color color);
+  std::string getLabel() const;
+  void setLabel(std::string label);
+  int getFrameCount() const;
+  /// Appends a copy; -1 when the sprite is full.
+  int addFrame(Frame frame);
+  /// A copy of the frame, or an empty frame for an index out of range.
+  Frame getFrame(int index) const;
+
+ private:
+  int width;
+  int height;
+  int max_frame_count;
+  int frame_count;
+  Color color;
+  std::vector<Frame> frames;
+  std::string label;
+};
+
+}  // namespace bw
+
+#endif

@@ -1,0 +1,177 @@
+#include "WorldManager.h"
+
+#include "EventCollision.h"
+#include "EventOut.h"
+#include "GraphicsManager.h"
+#include "Object.h"
+#include "ObjectListIterator.h"
+#include "ViewObject.h"
+#include "utility.h"
+
+namespace bw {
+
+namespace {
+
+/// Whether the position lies on the window's grid of cells.
+bool onScreen(Position position) {
+  const GraphicsManager &graphics_manager = GraphicsManager::getInstance();
+  return position.getX() >= 0 && position.getX() < graphics_manager.getHorizontal() &&
+         position.getY() >= 0 && position.getY() < graphics_manager.getVertical();
+}
+
+}  // namespace
+
+WorldManager::WorldManager() : followed_object(nullptr) {
+  setType("WorldManager");
+  setBoundary(Box(Position(0, 0), 160, 48));
+}
+
+WorldManager &WorldManager::getInstance() {
+  static WorldManager *world_manager = new WorldManager;
+  return *world_manager;
+}
+
+int WorldManager::startUp() {
+  all_objects.clear();
+  to_delete.clear();
+  return Manager::startUp();
+}
+
+void WorldManager::shutDown() {
+  // Destructors may create objects (a level making the next one); repeat until none is left.
+  while (!all_objects.isEmpty()) {
+    const ObjectList objects = all_objects;
+    for (ObjectListIterator it(&objects); !it.isDone(); it.next()) delete it.currentObject();
+  }
+  to_delete.clear();
+  Manager::shutDown();
+}
+
+int WorldManager::insertObject(Object *object) { return all_objects.insert(object); }
+
+int WorldManager::removeObject(Object *object) {
+  // A deleted object must never be deleted again or followed.
+  to_delete.remove(object);
+  if (object == followed_object) followed_object = nullptr;
+  return all_objects.remove(object);
+}
+
+ObjectList WorldManager::getAllObjects() const { return all_objects; }
+
+int WorldManager::markForDelete(Object *object) {
+  const bool was_marked = to_delete.remove(object) == 0;
+  const bool appended = to_delete.insert(object) == 0;
+  return (!appended || was_marked) ? 1 : 0;
+}
+
+void WorldManager::update() {
+  for (ObjectListIterator it(&all_objects); !it.isDone(); it.next()) {
+    Object *object = it.currentObject();
+    const int x_step = object->getXVelocityStep();
+    const int y_step = object->getYVelocityStep();
+    if (x_step == 0 && y_step == 0) continue;
+    const Position position = object->getPosition();
+    moveObject(object, Position(position.getX() + x_step, position.getY() + y_step));
+  }
+
+  // Each deleted object leaves to_delete in its destructor (removeObject); objects marked
+  // by destructors are appended and deleted in the same pass.
+  while (!to_delete.isEmpty()) {
+    ObjectListIterator first(&to_delete);
+    delete first.currentObject();
+  }
+}
+
+void WorldManager::draw() {
+  for (int altitude = 0; altitude <= 4; altitude++) {
+    for (ObjectListIterator it(&all_objects); !it.isDone(); it.next()) {
+      Object *object = it.currentObject();
+      if (object->getAltitude() != altitude) continue;
+      // View objects sit relative to the view, so their world box says nothing.
+      if (boxIntersectsBox(getWorldBox(object), view) ||
+          dynamic_cast<ViewObject *>(object) != nullptr) {
+        object->draw();
+      }
+    }
+  }
+}
+
+int WorldManager::moveObject(Object *object, Position where) {
+  if (object->isSolid()) {
+    const ObjectList collisions = isCollision(object, where);
+    if (!collisions.isEmpty()) {
+      bool may_move = true;
+      for (ObjectListIterator it(&collisions); !it.isDone(); it.next()) {
+        Object *other = it.currentObject();
+        const EventCollision collision(object, other, where);
+        object->eventHandler(&collision);
+        other->eventHandler(&collision);
+        if (object->getSolidness() == BLOCKING && other->getSolidness() == BLOCKING) {
+          may_move = false;
+        }
+      }
+      if (!may_move) return -1;
+    }
+  }
+
+  const bool was_on_screen = onScreen(object->getPosition());
+  const bool goes_off_screen = !onScreen(where);
+  object->setPosition(where);
+  if (was_on_screen && goes_off_screen) {
+    const EventOut out;
+    object->eventHandler(&out);
+  }
+  if (object == followed_object) setViewPosition(where);
+  return 0;
+}
+
+ObjectList WorldManager::isCollision(Object *object, Position where) const {
+  ObjectList collisions;
+  const Box moved_box = getWorldBox(object, where);
+  for (ObjectListIterator it(&all_objects); !it.isDone(); it.next()) {
+    Object *other = it.currentObject();
+    if (other == object || !other->isSolid()) continue;
+    if (boxIntersectsBox(getWorldBox(other), moved_box)) collisions.insert(other);
+  }
+  return collisions;
+}
+
+void WorldManager::setBoundary(Box new_boundary) { boundary = new_boundary; }
+
+Box WorldManager::getBoundary() const { return boundary; }
+
+void WorldManager::setView(Box new_view) { view = new_view; }
+
+Box WorldManager::getView() const { return view; }
+
+void WorldManager::setViewPosition(Position where) {
+  const int h = view.getHorizontal();
+  const int v = view.getVertical();
+  const int boundary_h = boundary.getHorizontal();
+  const int boundary_v = boundary.getVertical();
+
+  int x = where.getX() - h / 2;
+  if (x + h > boundary_h) x = boundary_h - h;
+  if (x < 0) x = 0;
+  int y = where.getY() - v / 2;
+  if (y + v > boundary_v) y = boundary_v - v;
+  if (y < 0) y = 0;
+  view.setCorner(Position(x, y));
+}
+
+int WorldManager::setViewFollowing(Object *object) {
+  if (object == nullptr) {
+    followed_object = nullptr;
+    return 0;
+  }
+  bool in_world = false;
+  for (ObjectListIterator it(&all_objects); !it.isDone(); it.next()) {
+    if (it.currentObject() == object) in_world = true;
+  }
+  if (!in_world) return -1;
+  followed_object = object;
+  setViewPosition(object->getPosition());
+  return 0;
+}
+
+}  // namespace bw

@@ -1,0 +1,65 @@
+#ifndef BW_WORLD_MANAGER_H
+#define BW_WORLD_MANAGER_H
+
+#include "Box.h"
+#include "Manager.h"
+#include "ObjectList.h"
+#include "Position.h"
+
+namespace bw {
+
+class Object;
+
+/// Owns every object: moves and collides them, deletes the marked ones, draws them
+/// through the view, which may follow one object.
+class WorldManager : public Manager {
+ public:
+  static WorldManager &getInstance();
+
+  /// Empties the lists of objects.
+  int startUp() override;
+  /// Deletes every object in the world.
+  void shutDown() override;
+
+  /// Called by the Object constructor; -1 when the world is full.
+  int insertObject(Object *object);
+  /// Called by the Object destructor; -1 when the object is not in the world.
+  int removeObject(Object *object);
+  ObjectList getAllObjects() const;
+
+  /// Deletes the object at the end of this frame's update; 1 when it was already marked
+  /// or cannot be marked.
+  int markForDelete(Object *object);
+  /// Moves every object by its velocity, then deletes the marked ones.
+  void update();
+  /// Draws the objects that meet the view, altitude 0 first.
+  void draw();
+
+  /// Moves the object to where, sending collision and out events; -1 when two blocking
+  /// objects would overlap (the object stays).
+  int moveObject(Object *object, Position where);
+  /// The solid objects other than object whose boxes meet object's box placed at where.
+  ObjectList isCollision(Object *object, Position where) const;
+
+  void setBoundary(Box boundary);
+  Box getBoundary() const;
+  void setView(Box view);
+  Box getView() const;
+  /// Centres the view on where, as far as the boundary allows.
+  void setViewPosition(Position where);
+  /// Follows the object (null stops following); -1 when it is not in the world.
+  int setViewFollowing(Object *object);
+
+ private:
+  WorldManager();
+
+  ObjectList all_objects;
+  ObjectList to_delete;
+  Box boundary;
+  Box view;
+  Object *followed_object;
+};
+
+}  // namespace bw
+
+#endif

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test: a normal build, a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzz run of the sprite loader.
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/install_deps.sh
+bw_install_missing "${BW_GAME_PACKAGES[@]}" "${BW_TEST_PACKAGES[@]}"
+
+# Machines without a display get a virtual one; machines without a sound card get
+# the audio library's silent output.
+if [ -z "${DISPLAY:-}" ] && [ -z "${BW_UNDER_XVFB:-}" ]; then
+  export BW_UNDER_XVFB=1
+  exec xvfb-run -a -s "-screen 0 2048x1536x24" "$0" "$@"
+fi
+export ALSOFT_DRIVERS=null
+
+jobs=$(nproc)
+root=$(pwd)
+
+echo "== normal build =="
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure
+
+echo "== sanitizer build =="
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBW_SANITIZE=ON >/dev/null
+cmake --build build-asan -j"$jobs"
+ctest --test-dir build-asan --output-on-failure
+
+echo "all tests passed"

@@ -1,0 +1,35 @@
+# Sourced by run.sh and test.sh: installs the Debian packages that are missing.
+# Usage: bw_install_missing PACKAGE...
+
+bw_install_missing() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+
+  echo "Installing missing packages: ${missing[*]}"
+  local runner=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "error: these packages are missing and sudo is not available to install them: ${missing[*]}" >&2
+      echo "Install them as root, then run this command again." >&2
+      exit 1
+    fi
+    runner=(sudo)
+  fi
+  if ! "${runner[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
+     ! "${runner[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+    echo "error: could not install: ${missing[*]}" >&2
+    exit 1
+  fi
+}
+
+# What building and running the game needs.
+BW_GAME_PACKAGES=(build-essential cmake libsfml-dev libx11-dev)
+# What the tests need on top: GoogleTest, a virtual display with software OpenGL,
+# key presses, screenshots, the fuzzer's compiler and runtime.
+BW_TEST_PACKAGES=(libgtest-dev xvfb xauth libgl1-mesa-dri xdotool imagemagick x11-utils clang libclang-rt-14-dev)
