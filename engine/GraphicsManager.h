@@ -67,6 +67,8 @@ class GraphicsManager : public Manager {
 
  private:
   GraphicsManager();
+  /// The glyph character size: twice the smaller cell dimension, truncated.
+  unsigned int glyphSize() const;
 
   sf::Font font;
   sf::RenderWindow *window;

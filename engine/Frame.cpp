@@ -1,0 +1,24 @@
+#include "Frame.h"
+
+#include <utility>
+
+namespace bw {
+
+Frame::Frame() : width(0), height(0), frame_string() {}
+
+Frame::Frame(int width, int height, std::string frame_string)
+    : width(width), height(height), frame_string(std::move(frame_string)) {}
+
+int Frame::getWidth() const { return width; }
+
+void Frame::setWidth(int new_width) { width = new_width; }
+
+int Frame::getHeight() const { return height; }
+
+void Frame::setHeight(int new_height) { height = new_height; }
+
+std::string Frame::getString() const { return frame_string; }
+
+void Frame::setString(std::string new_string) { frame_string = std::move(new_string); }
+
+}  // namespace bw

@@ -1,0 +1,292 @@
+#include "GraphicsManager.h"
+
+#include <X11/Xlib.h>
+
+#include "Frame.h"
+#include "LogManager.h"
+#include "utility.h"
+
+namespace bw {
+
+namespace {
+
+// sf::Font keeps an opaque white 2x2 square at the top-left of every glyph page; a
+// background rectangle samples it so that it shares the glyphs' texture and draw call.
+const sf::Vector2f WHITE_TEXEL(1.f, 1.f);
+
+// The glyph padding sf::Text puts around each glyph quad.
+const float GLYPH_PADDING = 1.f;
+
+// Creating a window on a machine without a display aborts the process inside SFML,
+// so the display is tried first.
+bool displayAvailable() {
+  Display *display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    return false;
+  }
+  XCloseDisplay(display);
+  return true;
+}
+
+// The code point sf::Text would draw for ch (it widens chars with the default locale).
+sf::Uint32 codePointOf(char ch) {
+  if (static_cast<unsigned char>(ch) < 128) {
+    return static_cast<sf::Uint32>(ch);
+  }
+  return sf::String(ch)[0];
+}
+
+// sf::Text draws no glyph for these (it skips carriage returns outright); the cell keeps
+// only its background.
+bool drawsNoGlyph(sf::Uint32 code_point) {
+  return code_point == ' ' || code_point == '\t' || code_point == '\n' || code_point == '\r';
+}
+
+void appendQuad(sf::VertexArray &vertices, sf::FloatRect rect, sf::Color color, sf::FloatRect tex) {
+  const float right = rect.left + rect.width;
+  const float bottom = rect.top + rect.height;
+  const float tex_right = tex.left + tex.width;
+  const float tex_bottom = tex.top + tex.height;
+  vertices.append(sf::Vertex({rect.left, rect.top}, color, {tex.left, tex.top}));
+  vertices.append(sf::Vertex({right, rect.top}, color, {tex_right, tex.top}));
+  vertices.append(sf::Vertex({rect.left, bottom}, color, {tex.left, tex_bottom}));
+  vertices.append(sf::Vertex({rect.left, bottom}, color, {tex.left, tex_bottom}));
+  vertices.append(sf::Vertex({right, rect.top}, color, {tex_right, tex.top}));
+  vertices.append(sf::Vertex({right, bottom}, color, {tex_right, tex_bottom}));
+}
+
+}  // namespace
+
+sf::Color brimwickColorToSFMLColor(Color color) {
+  switch (color) {
+    case BLACK:
+      return sf::Color::Black;
+    case RED:
+      return sf::Color::Red;
+    case GREEN:
+      return sf::Color::Green;
+    case YELLOW:
+      return sf::Color::Yellow;
+    case BLUE:
+      return sf::Color::Blue;
+    case MAGENTA:
+      return sf::Color::Magenta;
+    case CYAN:
+      return sf::Color::Cyan;
+    case WHITE:
+      return sf::Color::White;
+  }
+  return sf::Color::White;
+}
+
+GraphicsManager::GraphicsManager()
+    : window(nullptr),
+      horizontal_pixels(2048),
+      vertical_pixels(1536),
+      horizontal(160),
+      vertical(48),
+      background_color(BLACK),
+      cells(sf::Triangles) {
+  setType("GraphicsManager");
+}
+
+GraphicsManager::~GraphicsManager() {
+  shutDown();
+}
+
+GraphicsManager &GraphicsManager::getInstance() {
+  static GraphicsManager graphics_manager;
+  return graphics_manager;
+}
+
+int GraphicsManager::startUp() {
+  if (window != nullptr) {
+    return 0;
+  }
+  LogManager &log_manager = LogManager::getInstance();
+  if (!displayAvailable()) {
+    log_manager.writeLog("GraphicsManager failed to start: SFML window didn't initialize.");
+    return -1;
+  }
+  window = new sf::RenderWindow(sf::VideoMode(horizontal_pixels, vertical_pixels, 32),
+                                WINDOW_TITLE_DEFAULT, sf::Style::Titlebar);
+  // A window as large as the screen is placed at its top-left corner, where all of it shows.
+  window->setPosition(sf::Vector2i(0, 0));
+  window->setMouseCursorVisible(false);
+  window->setVerticalSyncEnabled(true);
+  if (!font.loadFromFile(FONT_FILE_DEFAULT)) {
+    log_manager.writeLog("Font failed to load!");
+    window->close();
+    delete window;
+    window = nullptr;
+    return -1;
+  }
+  cells.clear();
+  log_manager.writeLog("GraphicsManager started successfully");
+  return Manager::startUp();
+}
+
+void GraphicsManager::shutDown() {
+  cells.clear();
+  if (window != nullptr) {
+    window->close();
+    delete window;
+    window = nullptr;
+  }
+  Manager::shutDown();
+}
+
+int GraphicsManager::drawCh(Position world_pos, char ch, Color color) {
+  if (window == nullptr) {
+    LogManager::getInstance().writeLog("Called GraphicsManager::drawCh without a window!");
+    return -1;
+  }
+  const Position pixels = spacesToPixels(worldToView(world_pos));
+  const float px = static_cast<float>(pixels.getX());
+  const float py = static_cast<float>(pixels.getY());
+
+  // Opaque background under every character, spaces included.
+  const sf::FloatRect background(px + charWidth() / 2 - 5, py + charHeight() / 2 - 8,
+                                 charWidth(), charHeight() - 1);
+  appendQuad(cells, background, brimwickColorToSFMLColor(background_color),
+             sf::FloatRect(WHITE_TEXEL, {0.f, 0.f}));
+
+  // The glyph quad as a one-character bold sf::Text at (px, py) builds it: baseline at
+  // the character size, one pixel of padding around the glyph and its texture rectangle.
+  const sf::Uint32 code_point = codePointOf(ch);
+  if (drawsNoGlyph(code_point)) {
+    return 0;
+  }
+  const unsigned int size = glyphSize();
+  const sf::Glyph &glyph = font.getGlyph(code_point, size, true);
+  const sf::FloatRect quad(px + glyph.bounds.left - GLYPH_PADDING,
+                           py + size + glyph.bounds.top - GLYPH_PADDING,
+                           glyph.bounds.width + 2 * GLYPH_PADDING,
+                           glyph.bounds.height + 2 * GLYPH_PADDING);
+  const sf::FloatRect tex(static_cast<float>(glyph.textureRect.left) - GLYPH_PADDING,
+                          static_cast<float>(glyph.textureRect.top) - GLYPH_PADDING,
+                          static_cast<float>(glyph.textureRect.width) + 2 * GLYPH_PADDING,
+                          static_cast<float>(glyph.textureRect.height) + 2 * GLYPH_PADDING);
+  appendQuad(cells, quad, brimwickColorToSFMLColor(color), tex);
+  return 0;
+}
+
+int GraphicsManager::drawString(Position world_pos, std::string str, Justification justification,
+                                Color color) {
+  const int length = static_cast<int>(str.size());
+  int start_x = world_pos.getX();
+  if (justification == CENTER) {
+    start_x -= length / 2;
+  } else if (justification == RIGHT) {
+    start_x -= length;
+  }
+  for (int i = 0; i < length; i++) {
+    if (drawCh(Position(start_x + i, world_pos.getY()), str[i], color) != 0) {
+      return -1;
+    }
+  }
+  return 0;
+}
+
+int GraphicsManager::drawFrame(Position world_pos, const Frame &frame, bool centered, Color color) {
+  const std::string &str = frame.getString();
+  if (str.empty()) {
+    return -1;
+  }
+  const int width = frame.getWidth();
+  const int height = frame.getHeight();
+  Position start = world_pos;
+  if (centered) {
+    start.setXY(world_pos.getX() + width / 2, world_pos.getY() + height / 2);
+  }
+  // A frame whose string is shorter than its cells is drawn with spaces past its end.
+  const std::size_t length = str.size();
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) {
+      const std::size_t index = static_cast<std::size_t>(y) * width + x;
+      const char ch = index < length ? str[index] : ' ';
+      if (drawCh(Position(start.getX() + x, start.getY() + y), ch, color) != 0) {
+        return -1;
+      }
+    }
+  }
+  return 0;
+}
+
+int GraphicsManager::flush() {
+  if (window == nullptr) {
+    LogManager::getInstance().writeLog("Called GraphicsManager::flush without a window!");
+    return -1;
+  }
+  if (cells.getVertexCount() == 0) {
+    return 0;
+  }
+  sf::RenderStates states(&font.getTexture(glyphSize()));
+  window->draw(cells, states);
+  cells.clear();
+  return 0;
+}
+
+int GraphicsManager::swapBuffers() {
+  if (window == nullptr) {
+    LogManager::getInstance().writeLog("Called GraphicsManager::swapBuffers without a window!");
+    return -1;
+  }
+  flush();
+  window->display();
+  window->clear(brimwickColorToSFMLColor(background_color));
+  return 0;
+}
+
+void GraphicsManager::setBackgroundColor(Color color) {
+  background_color = color;
+}
+
+Color GraphicsManager::getBackgroundColor() const {
+  return background_color;
+}
+
+int GraphicsManager::getHorizontal() const {
+  return horizontal;
+}
+
+int GraphicsManager::getVertical() const {
+  return vertical;
+}
+
+int GraphicsManager::getHorizontalPixels() const {
+  return horizontal_pixels;
+}
+
+int GraphicsManager::getVerticalPixels() const {
+  return vertical_pixels;
+}
+
+sf::RenderWindow *GraphicsManager::getWindow() const {
+  return window;
+}
+
+float GraphicsManager::charWidth() const {
+  return static_cast<float>(horizontal_pixels) / horizontal;
+}
+
+float GraphicsManager::charHeight() const {
+  return static_cast<float>(vertical_pixels) / vertical;
+}
+
+Position GraphicsManager::spacesToPixels(Position spaces) const {
+  return Position(static_cast<int>(spaces.getX() * charWidth()),
+                  static_cast<int>(spaces.getY() * charHeight()));
+}
+
+Position GraphicsManager::pixelsToSpaces(Position pixels) const {
+  return Position(static_cast<int>(pixels.getX() / charWidth()),
+                  static_cast<int>(pixels.getY() / charHeight()));
+}
+
+unsigned int GraphicsManager::glyphSize() const {
+  const float smaller = charHeight() > charWidth() ? charWidth() : charHeight();
+  return static_cast<unsigned int>(smaller * 2);
+}
+
+}  // namespace bw

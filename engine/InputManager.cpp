@@ -1,0 +1,143 @@
+#include "InputManager.h"
+
+#include <SFML/Graphics.hpp>
+
+#include "GraphicsManager.h"
+#include "LogManager.h"
+
+namespace bw {
+
+namespace {
+
+// The SFML keys the engine knows, at the index of their engine value; polled every frame.
+const sf::Keyboard::Key polled_keys[] = {
+    sf::Keyboard::Space,    sf::Keyboard::Enter,    sf::Keyboard::Escape, sf::Keyboard::Tab,
+    sf::Keyboard::Left,     sf::Keyboard::Right,    sf::Keyboard::Up,     sf::Keyboard::Down,
+    sf::Keyboard::Pause,    sf::Keyboard::Hyphen,   sf::Keyboard::Equal,  sf::Keyboard::Tilde,
+    sf::Keyboard::Period,   sf::Keyboard::Comma,    sf::Keyboard::Slash,  sf::Keyboard::LControl,
+    sf::Keyboard::RControl, sf::Keyboard::LShift,   sf::Keyboard::RShift, sf::Keyboard::F1,
+    sf::Keyboard::F2,       sf::Keyboard::F3,       sf::Keyboard::F4,     sf::Keyboard::F5,
+    sf::Keyboard::F6,       sf::Keyboard::F7,       sf::Keyboard::F8,     sf::Keyboard::F9,
+    sf::Keyboard::F10,      sf::Keyboard::F11,      sf::Keyboard::F12,    sf::Keyboard::A,
+    sf::Keyboard::B,        sf::Keyboard::C,        sf::Keyboard::D,      sf::Keyboard::E,
+    sf::Keyboard::F,        sf::Keyboard::G,        sf::Keyboard::H,      sf::Keyboard::I,
+    sf::Keyboard::J,        sf::Keyboard::K,        sf::Keyboard::L,      sf::Keyboard::M,
+    sf::Keyboard::N,        sf::Keyboard::O,        sf::Keyboard::P,      sf::Keyboard::Q,
+    sf::Keyboard::R,        sf::Keyboard::S,        sf::Keyboard::T,      sf::Keyboard::U,
+    sf::Keyboard::V,        sf::Keyboard::W,        sf::Keyboard::X,      sf::Keyboard::Y,
+    sf::Keyboard::Z,        sf::Keyboard::Num1,     sf::Keyboard::Num2,   sf::Keyboard::Num3,
+    sf::Keyboard::Num4,     sf::Keyboard::Num5,     sf::Keyboard::Num6,   sf::Keyboard::Num7,
+    sf::Keyboard::Num8,     sf::Keyboard::Num9,     sf::Keyboard::Num0,
+};
+
+const int POLLED_KEY_COUNT = sizeof(polled_keys) / sizeof(polled_keys[0]);
+static_assert(POLLED_KEY_COUNT == Input::NUM0 + 1, "one polled key per engine key");
+
+// Held buttons are reported in this order.
+const sf::Mouse::Button polled_buttons[] = {sf::Mouse::Left, sf::Mouse::Middle, sf::Mouse::Right};
+
+}  // namespace
+
+Input::Key sfKeyToBwKey(sf::Keyboard::Key key) {
+  for (int i = 0; i < POLLED_KEY_COUNT; i++) {
+    if (polled_keys[i] == key) {
+      return static_cast<Input::Key>(i);
+    }
+  }
+  return Input::UNDEFINED_KEY;
+}
+
+EventMouseButton sfMouseButtonToBwMouseButton(sf::Mouse::Button button) {
+  switch (button) {
+    case sf::Mouse::Left:
+      return MOUSE_LEFT;
+    case sf::Mouse::Right:
+      return MOUSE_RIGHT;
+    case sf::Mouse::Middle:
+      return MOUSE_MIDDLE;
+    default:
+      return UNDEFINED_MOUSE_BUTTON;
+  }
+}
+
+InputManager::InputManager() {
+  setType("InputManager");
+}
+
+InputManager &InputManager::getInstance() {
+  static InputManager input_manager;
+  return input_manager;
+}
+
+int InputManager::startUp() {
+  GraphicsManager &graphics_manager = GraphicsManager::getInstance();
+  if (!graphics_manager.isStarted() || graphics_manager.getWindow() == nullptr) {
+    LogManager::getInstance().writeLog("InputManager can't start without GraphicsManager already started!");
+    return -1;
+  }
+  graphics_manager.getWindow()->setKeyRepeatEnabled(false);
+  return Manager::startUp();
+}
+
+void InputManager::shutDown() {
+  Manager::shutDown();
+}
+
+void InputManager::getInput() {
+  if (!isStarted()) {
+    LogManager::getInstance().writeLog("InputManager can't get input without being started!");
+    return;
+  }
+  sf::RenderWindow *window = GraphicsManager::getInstance().getWindow();
+  if (window == nullptr) {
+    // The graphics manager was shut down after this manager started.
+    LogManager::getInstance().writeLog("InputManager can't get input without a window!");
+    return;
+  }
+
+  sf::Event event;
+  while (window->pollEvent(event)) {
+    switch (event.type) {
+      case sf::Event::KeyPressed: {
+        const EventKeyboard keyboard(sfKeyToBwKey(event.key.code), KEY_PRESSED);
+        onEvent(&keyboard);
+        break;
+      }
+      case sf::Event::KeyReleased: {
+        const EventKeyboard keyboard(sfKeyToBwKey(event.key.code), KEY_RELEASED);
+        onEvent(&keyboard);
+        break;
+      }
+      case sf::Event::MouseButtonPressed: {
+        const EventMouse mouse(sfMouseButtonToBwMouseButton(event.mouseButton.button), CLICKED,
+                               Position(event.mouseButton.x, event.mouseButton.y));
+        onEvent(&mouse);
+        break;
+      }
+      case sf::Event::MouseMoved: {
+        const EventMouse mouse(UNDEFINED_MOUSE_BUTTON, MOVED,
+                               Position(event.mouseMove.x, event.mouseMove.y));
+        onEvent(&mouse);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  for (const sf::Keyboard::Key key : polled_keys) {
+    if (sf::Keyboard::isKeyPressed(key)) {
+      const EventKeyboard keyboard(sfKeyToBwKey(key), KEY_DOWN);
+      onEvent(&keyboard);
+    }
+  }
+
+  for (const sf::Mouse::Button button : polled_buttons) {
+    if (sf::Mouse::isButtonPressed(button)) {
+      const EventMouse mouse(sfMouseButtonToBwMouseButton(button), PRESSED, Position(0, 0));
+      onEvent(&mouse);
+    }
+  }
+}
+
+}  // namespace bw

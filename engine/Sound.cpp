@@ -1,0 +1,43 @@
+#include "Sound.h"
+
+#include <utility>
+
+#include "LogManager.h"
+
+namespace bw {
+
+Sound::Sound() : sound(), sound_buffer(), label() {}
+
+Sound::~Sound() {
+  // Detach before the buffer goes: the voice must never outlive its samples.
+  sound.stop();
+  sound.resetBuffer();
+}
+
+int Sound::loadSound(std::string path) {
+  LogManager &log_manager = LogManager::getInstance();
+  log_manager.writeLog("Loading sound %s", path.c_str());
+  if (!sound_buffer.loadFromFile(path)) {
+    log_manager.writeLog("Failed to load sound %s", path.c_str());
+    return -1;
+  }
+  sound.setBuffer(sound_buffer);
+  return 0;
+}
+
+void Sound::setLabel(std::string new_label) { label = std::move(new_label); }
+
+std::string Sound::getLabel() const { return label; }
+
+void Sound::play(bool loop) {
+  sound.setLoop(loop);
+  sound.play();
+}
+
+void Sound::stop() { sound.stop(); }
+
+void Sound::pause() { sound.pause(); }
+
+sf::Sound Sound::getSound() const { return sound; }
+
+}  // namespace bw

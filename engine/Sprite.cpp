@@ -1,0 +1,50 @@
+#include "Sprite.h"
+
+#include <utility>
+
+namespace bw {
+
+Sprite::Sprite(int max_frame_count)
+    : width(0),
+      height(0),
+      max_frame_count(max_frame_count > 0 ? max_frame_count : 0),
+      frame_count(0),
+      color(WHITE),
+      frames(static_cast<std::size_t>(this->max_frame_count)),
+      label(UNDEFINED_SPRITE) {}
+
+int Sprite::getWidth() const { return width; }
+
+void Sprite::setWidth(int new_width) { width = new_width; }
+
+int Sprite::getHeight() const { return height; }
+
+void Sprite::setHeight(int new_height) { height = new_height; }
+
+Color Sprite::getColor() const { return color; }
+
+void Sprite::setColor(Color new_color) { color = new_color; }
+
+std::string Sprite::getLabel() const { return label; }
+
+void Sprite::setLabel(std::string new_label) { label = std::move(new_label); }
+
+int Sprite::getFrameCount() const { return frame_count; }
+
+int Sprite::addFrame(Frame frame) {
+  if (frame_count >= max_frame_count) {
+    return -1;
+  }
+  frames[static_cast<std::size_t>(frame_count)] = std::move(frame);
+  frame_count++;
+  return 0;
+}
+
+Frame Sprite::getFrame(int index) const {
+  if (index < 0 || index >= frame_count) {
+    return Frame();
+  }
+  return frames[static_cast<std::size_t>(index)];
+}
+
+}  // namespace bw

@@ -1,0 +1,142 @@
+#include "ViewObject.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "Event.h"
+#include "EventView.h"
+#include "WorldManager.h"
+#include "utility.h"
+
+namespace bw {
+
+ViewObject::ViewObject() {
+  view_string = "";
+  setSolidness(INTANGIBLE);
+  setAltitude(4);
+  setType("ViewObject");
+  value = 0;
+  border = true;
+  location = TOP_CENTER;
+  setLocation(TOP_CENTER);
+  color = WHITE;
+}
+
+void ViewObject::setViewString(std::string view_string) {
+  this->view_string = std::move(view_string);
+}
+
+std::string ViewObject::getViewString() const {
+  return view_string;
+}
+
+void ViewObject::setValue(int value) {
+  this->value = value;
+}
+
+int ViewObject::getValue() const {
+  return value;
+}
+
+void ViewObject::setBorder(bool border) {
+  if (border == this->border) {
+    return;
+  }
+  this->border = border;
+  setLocation(location);
+}
+
+bool ViewObject::getBorder() const {
+  return border;
+}
+
+void ViewObject::setColor(Color color) {
+  this->color = color;
+}
+
+Color ViewObject::getColor() const {
+  return color;
+}
+
+void ViewObject::setLocation(ViewObjectLocation location) {
+  const Box view = WorldManager::getInstance().getView();
+  const int h = view.getHorizontal();
+  const int v = view.getVertical();
+  int x = 0;
+  int y = 0;
+  switch (location) {
+    case TOP_LEFT:
+      x = h / 6;
+      y = 1;
+      break;
+    case TOP_CENTER:
+      x = h * 3 / 6;
+      y = 1;
+      break;
+    case TOP_RIGHT:
+      x = h * 5 / 6;
+      y = 1;
+      break;
+    case CENTER_CENTER:
+      x = h * 3 / 6;
+      y = v * 3 / 6;
+      break;
+    case BOTTOM_LEFT:
+      x = h / 6;
+      y = v * 5 / 6;
+      break;
+    case BOTTOM_CENTER:
+      x = h * 3 / 6;
+      y = v * 5 / 6;
+      break;
+    case BOTTOM_RIGHT:
+      x = h * 5 / 6;
+      y = v * 5 / 6;
+      break;
+  }
+  const bool known = location >= TOP_LEFT && location <= BOTTOM_RIGHT;
+  if (known && !border) {
+    y -= 1;
+  }
+  setPosition(Position(x, y));
+  this->location = location;
+}
+
+ViewObjectLocation ViewObject::getLocation() const {
+  return location;
+}
+
+void ViewObject::draw() {
+  std::printf("Drawing view object\n");
+  std::string text = view_string + " " + toString(value);
+  if (border) {
+    text = "| " + text + " |";
+  }
+  const Position where = viewToWorld(getPosition());
+  GraphicsManager &graphics_manager = GraphicsManager::getInstance();
+  graphics_manager.drawString(where, text, CENTER, color);
+  if (!border) {
+    return;
+  }
+  const std::string dashes(text.size() - 2, '-');
+  graphics_manager.drawString(Position(where.getX(), where.getY() + 1), dashes, CENTER, color);
+  graphics_manager.drawString(Position(where.getX(), where.getY() - 1), dashes, CENTER, color);
+}
+
+int ViewObject::eventHandler(const Event *event) {
+  if (event->getType() != VIEW_EVENT) {
+    return 0;
+  }
+  const EventView *view_event = dynamic_cast<const EventView *>(event);
+  if (view_event == nullptr || view_event->getTag() != view_string) {
+    return 0;
+  }
+  if (view_event->getDelta()) {
+    value += view_event->getValue();
+  } else {
+    value = view_event->getValue();
+  }
+  return 1;
+}
+
+}  // namespace bw

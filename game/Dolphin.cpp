@@ -1,0 +1,44 @@
+#include "Dolphin.h"
+
+#include <cstdlib>
+
+#include "EventLevelUp.h"
+#include "EventOut.h"
+#include "LogManager.h"
+#include "ResourceManager.h"
+#include "WorldManager.h"
+
+Dolphin::Dolphin() {
+  setType("Dolphin");
+  setSolidness(bw::INTANGIBLE);
+  setAltitude(0);
+  bw::Sprite *sprite = bw::ResourceManager::getInstance().getSprite("dolphin");
+  if (!sprite) {
+    bw::LogManager::getInstance().writeLog("Dolphin sprite not found!");
+    return;
+  }
+  setSprite(sprite, true);
+  setSpriteSlowdown(4);
+  setSpriteIndex(rand() % 4);
+  out();
+}
+
+Dolphin::~Dolphin() {}
+
+int Dolphin::eventHandler(const bw::Event *event) {
+  const std::string type = event->getType();
+  if (type == bw::OUT_EVENT) {
+    out();
+    return 1;
+  }
+  if (type == LEVEL_UP_EVENT) {
+    bw::WorldManager::getInstance().markForDelete(this);
+    return 0;
+  }
+  return 0;
+}
+
+void Dolphin::out() {
+  setPosition(bw::Position(0, rand() % 40));
+  setXVelocity(static_cast<float>(4.0 / (rand() % 10 + 1)));
+}

@@ -1,0 +1,5 @@
+#include "EventLevelUp.h"
+
+EventLevelUp::EventLevelUp() {
+  setType(LEVEL_UP_EVENT);
+}

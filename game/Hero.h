@@ -1,0 +1,89 @@
+#ifndef HERO_H
+#define HERO_H
+
+#include <string>
+
+#include "EventKeyboard.h"
+#include "GraphicsManager.h"
+#include "Object.h"
+
+/// The way a hero, foe or bullet looks.
+enum FACING {
+  UNDEFINED_FACING = 0,
+  FACING_LEFT = 1,
+  FACING_RIGHT = 2,
+};
+
+/// What a hero or foe is doing; any other value counts as IDLE.
+enum ActorAction {
+  MOVE = 0,
+  JUMP = 1,
+  STAB = 2,
+  SHOOT = 3,
+  IDLE = 5,
+};
+
+/// A player's pirate: walks, jumps, stabs and fires three shots, driven by keys and
+/// step events; dies from one bullet or sword hit. Owned by the world; spawned by levels.
+class Hero : public bw::Object {
+ public:
+  Hero();
+  /// Tells the current level that this hero is gone.
+  ~Hero() override;
+
+  int eventHandler(const bw::Event *event) override;
+  /// The sprite, then one "=>" marker per shot left on the player's row.
+  void draw() override;
+  /// Turns a key into an action; the base hero has no keys.
+  virtual void kbd(const bw::EventKeyboard *event);
+
+  /// True while the third frame of this hero's stab shows and the object stands on
+  /// the facing side within 6 rows.
+  bool isSwingingSwordAt(const bw::Object *object) const;
+
+  int getAction() const;
+  int getActionCount() const;
+  FACING getFacing() const;
+  int getBullets() const;
+  int getPlayer() const;
+
+ protected:
+  /// The keys of one player, in the order jump, left, right, stab, shoot.
+  struct Keys {
+    bw::Input::Key jump;
+    bw::Input::Key left;
+    bw::Input::Key right;
+    bw::Input::Key stab;
+    bw::Input::Key shoot;
+  };
+
+  /// Starts the action of a key of the table while idle or walking.
+  void chooseAction(bw::Input::Key key, const Keys &keys);
+  /// Uses the seven animations whose labels start with base, and shows base itself.
+  void useSpriteSet(const std::string &base, int player, const char *missing_message);
+
+ private:
+  void onStep();
+  void move();
+  void stand();
+  void jump();
+  void stab();
+  void shoot();
+  void showSprite(const std::string &label);
+  bw::Color spriteColor() const;
+
+  int player;
+  int action_count;
+  FACING facing;
+  int action;
+  int bullets;
+  std::string base_sprite;
+  std::string walk_left_sprite;
+  std::string walk_right_sprite;
+  std::string stab_left_sprite;
+  std::string stab_right_sprite;
+  std::string shoot_left_sprite;
+  std::string shoot_right_sprite;
+};
+
+#endif

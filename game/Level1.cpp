@@ -1,0 +1,23 @@
+#include "Level1.h"
+
+#include "Foe.h"
+#include "GameManager.h"
+#include "Level2.h"
+
+Level1::Level1() {
+  if (!showTitle("the_gunwale")) {
+    return;
+  }
+  setColors(bw::BLUE, bw::BLACK);
+}
+
+Level1::~Level1() {
+  if (!bw::GameManager::getInstance().getGameOver()) {
+    new Level2;
+  }
+}
+
+void Level1::spawnFoes() {
+  setFoeCount(1);
+  new Foe;
+}

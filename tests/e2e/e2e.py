@@ -1,0 +1,380 @@
+#!/usr/bin/env python3
+"""End-to-end checks of the built game: the real program in a fresh working directory
+under its own virtual screen, driven by key presses and judged from screenshots, its
+exit status, its standard output and its log file.
+
+Usage: e2e.py PROGRAM ROOT [--screenshots DIR]
+ROOT is the project root (its sprites/, sounds/ and bw-font.ttf are the data); with
+--screenshots the instruction and stage screenshots are saved there as PNG files."""
+
+import argparse
+import os
+import shutil
+import signal
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import (COLUMNS, TIME_STAMP, Game, XServer, check, failures, is_blue, is_cyan,  # noqa: E402
+                     is_dark, is_magenta, is_white, is_yellow, make_workdir, read_log,
+                     read_sprite_frames, untimed)
+
+NOTICE = "Failed to load resource!\nSee log for more details.\n"
+INSTRUCTION_CORNER = (71, 21)
+TITLE_CORNER = (21, 4)
+HERO_COLUMNS = (16, 32)
+HERO_START_ROW = 20
+STANDING_ROW = 27
+GROUND_ROW = 40
+BLUE = (0, 0, 255)
+
+
+class Data:
+    """The sprite pictures the screen is compared with."""
+
+    def __init__(self, root):
+        sprite = lambda name: read_sprite_frames(os.path.join(root, "sprites", name))
+        self.instruction1 = sprite("Instruction1.txt")[0]
+        self.instruction2 = sprite("Instruction2.txt")[0]
+        self.title = sprite("The_Gunwale.txt")[0]
+        self.hero = sprite("Pirate1.txt")
+        self.ground = sprite("Fancy_Ground.txt")[0]
+
+
+def poll(game, condition, timeout, pause=0.15):
+    """Lets the program run in short slices and photographs it frozen after each, until
+    `condition(shot)` holds; returns that screenshot, or the last one on timeout."""
+    deadline = time.monotonic() + timeout
+    shot = None
+    while time.monotonic() < deadline and game.running():
+        time.sleep(pause)
+        shot = game.frozen_screenshot()
+        if condition(shot):
+            return shot
+    return shot
+
+
+def first_picture_at_its_place(shot, data):
+    column, row = INSTRUCTION_CORNER
+    return not shot.picture_mismatches(data.instruction1, column, row, is_white)
+
+
+def second_picture_at_its_place(shot, data):
+    column, row = INSTRUCTION_CORNER
+    return not shot.picture_mismatches(data.instruction2, column, row, is_white)
+
+
+def heroes_visible(shot):
+    return shot.find_cell(is_yellow, range(30, 46), range(HERO_START_ROW, GROUND_ROW)) is not None
+
+
+def heroes_standing(shot, data):
+    first, second = HERO_COLUMNS
+    return (shot.shows_frame_of(data.hero, first, STANDING_ROW, is_cyan) and
+            shot.shows_frame_of(data.hero, second, STANDING_ROW, is_yellow))
+
+
+def escape_ends_with_zero(game, name):
+    """Escape must end the program with status 0 within a second."""
+    game.key("Escape")
+    sent = time.monotonic()
+    status = game.wait(10)
+    took = time.monotonic() - sent
+    check(name + ": Escape ends the program with status 0", status == 0, "status %s" % status)
+    check(name + ": it ends within a second of Escape", status is not None and took <= 1.0,
+          "%.2f s" % took)
+
+
+def check_log_lines(name, lines):
+    bad = [line for line in lines if not TIME_STAMP.match(line)]
+    check(name + ": every log line starts with a time stamp", bool(lines) and not bad,
+          "%r" % (bad[:3] if lines else "empty log"))
+
+
+def play_through_the_screens(program, root, data, shots):
+    """The opening pictures, the first stage and Escape, then a second run in the same
+    working directory."""
+    name = "play"
+    workdir = make_workdir(root)
+    with XServer() as xserver:
+        game = Game(program, workdir, xserver)
+        try:
+            check(name + ": the window titled Brimwick opens", game.wait_window() is not None)
+            shot = poll(game, lambda s: first_picture_at_its_place(s, data), 20)
+            column, row = INSTRUCTION_CORNER
+            check(name + ": the first instruction picture is drawn with its top-left cell at (71, 21)",
+                  shot is not None and first_picture_at_its_place(shot, data),
+                  "cells differing from sprites/Instruction1.txt: %s"
+                  % (shot.picture_mismatches(data.instruction1, column, row, is_white)[:8] if shot else "no screenshot"))
+            if shot is None:
+                return
+            left = shot.cells_with(is_white, range(0, column), range(row, 48))
+            above = shot.cells_with(is_white, range(column, COLUMNS), [row - 1])
+            check(name + ": nothing white left of column 71 or above row 21", not left and not above,
+                  "%s %s" % (left[:5], above[:5]))
+            check(name + ": the instruction screen's background is blue",
+                  is_blue(shot.background(10, 30)) and is_blue(shot.background(100, 25)),
+                  "%s %s" % (shot.background(10, 30), shot.background(100, 25)))
+            check(name + ": dolphins swim behind the instructions",
+                  shot.find_cell(is_cyan, range(0, COLUMNS, 2), range(0, GROUND_ROW)) is not None)
+            if shots:
+                shot.save_png(os.path.join(shots, "instructions.png"))
+
+            game.key("u")
+            shot = poll(game, lambda s: second_picture_at_its_place(s, data), 1.5)
+            check(name + ": U on the first picture does nothing",
+                  shot is not None and first_picture_at_its_place(shot, data))
+
+            game.key("q")
+            shot = poll(game, lambda s: second_picture_at_its_place(s, data), 20)
+            check(name + ": Q turns to the second instruction picture at the same place",
+                  shot is not None and second_picture_at_its_place(shot, data),
+                  "cells differing from sprites/Instruction2.txt: %s"
+                  % (shot.picture_mismatches(data.instruction2, column, row, is_white)[:8] if shot else ""))
+
+            game.key("u")
+            title_column, title_row = TITLE_CORNER
+            title_shown = lambda s: not s.picture_mismatches(data.title, title_column, title_row, is_white)
+            shot = poll(game, lambda s: title_shown(s) or heroes_visible(s), 20, pause=0.05)
+            check(name + ": U starts the first stage: its title is centred with its top row on row 4",
+                  shot is not None and title_shown(shot),
+                  "cells differing from sprites/The_Gunwale.txt: %s"
+                  % (shot.picture_mismatches(data.title, title_column, title_row, is_white)[:8] if shot else ""))
+            if shot is not None:
+                check(name + ": the heroes wait for the end of the title", not heroes_visible(shot))
+                check(name + ": the instruction picture is gone",
+                      not shot.cells_with(is_white, range(column, COLUMNS), range(row + 1, GROUND_ROW)))
+                check(name + ": the ground lies on rows 40-47",
+                      not shot.picture_mismatches(data.ground, 0, GROUND_ROW, is_dark))
+
+            started = time.monotonic()
+            shot = poll(game, heroes_visible, 30, pause=0.1)
+            appeared = shot is not None and heroes_visible(shot)
+            check(name + ": about a second later the heroes appear", appeared)
+            if appeared:
+                tops = sorted(r for _, r in shot.cells_with(is_yellow, range(32, 44), range(HERO_START_ROW, GROUND_ROW)))
+                check(name + ": they appear above the ground, from row 20", bool(tops) and tops[0] < STANDING_ROW,
+                      "second hero's top row %s" % (tops[:1]))
+                foe = shot.cells_with(is_magenta, range(0, COLUMNS), range(0, 48))
+                foe_rows = sorted({r for _, r in foe})
+                foe_columns = sorted({c for c, _ in foe})
+                # The foe starts at a column from 128 to 143 and walks left at once,
+                # at most one column every second step.
+                check(name + ": the foe stands on rows 27-39 at the right-hand side",
+                      bool(foe) and foe_rows[0] == STANDING_ROW and foe_rows[-1] == GROUND_ROW - 1
+                      and foe_columns[0] >= 116 and foe_columns[-1] <= 155,
+                      "rows %s columns %s" % (foe_rows[:1] + foe_rows[-1:], foe_columns[:1] + foe_columns[-1:]))
+            shot = poll(game, lambda s: heroes_standing(s, data), 30, pause=0.1)
+            check(name + ": the heroes fall onto the ground: cyan at (16, 27) and yellow at (32, 27)",
+                  shot is not None and heroes_standing(shot, data))
+            if shot is not None:
+                markers = [(4, 5), (8, 5), (12, 5)], [(4, 10), (8, 10), (12, 10)]
+                check(name + ": each hero shows three shots left",
+                      all(shot.cell_has(c, r, is_cyan) and shot.cell_has(c + 1, r, is_cyan) for c, r in markers[0]) and
+                      all(shot.cell_has(c, r, is_yellow) and shot.cell_has(c + 1, r, is_yellow) for c, r in markers[1]))
+                check(name + ": the ground is still there under the heroes",
+                      not shot.picture_mismatches(data.ground, 0, GROUND_ROW, is_dark))
+                check(name + ": the first stage plays on blue", is_blue(shot.background(80, 20)),
+                      "%s" % (shot.background(80, 20),))
+                if shots:
+                    shot.save_png(os.path.join(shots, "stage.png"))
+            print("     (heroes on the ground %.1f s after they were first looked for)"
+                  % (time.monotonic() - started))
+            escape_ends_with_zero(game, name)
+        finally:
+            game.stop()
+
+        first_lines = read_log(workdir)
+        check_log_lines(name, first_lines)
+        text = untimed(first_lines)
+        for wanted in ("GraphicsManager started successfully", "Resource manager starting up!",
+                       "Reading in sprites/Instruction1.txt sprite file."):
+            check(name + ": the log holds \"%s\"" % wanted, wanted in text)
+        check(name + ": the log ends with \"Resource manager shutting down!\"",
+              text[-1:] == ["Resource manager shutting down!"], "%r" % text[-1:])
+        check(name + ": all 40 sprites are read and none fails",
+              sum(line.startswith("Reading in sprites/") for line in text) == 40 and
+              "ResourceManager unable to load sprite!" not in text)
+        check(name + ": nothing is printed on standard output", game.stdout() == "", repr(game.stdout()))
+
+        game = Game(program, workdir, xserver)
+        try:
+            opened = game.wait_window() is not None
+            check("second run: the window opens again", opened)
+            if opened:
+                poll(game, lambda s: first_picture_at_its_place(s, data), 20)
+            escape_ends_with_zero(game, "second run")
+        finally:
+            game.stop()
+        lines = read_log(workdir)
+        check("second run: the log grows and keeps the first run's lines",
+              len(lines) > len(first_lines) and lines[:len(first_lines)] == first_lines,
+              "%d lines before, %d after" % (len(first_lines), len(lines)))
+        check_log_lines("second run", lines)
+    shutil.rmtree(workdir, ignore_errors=True)
+
+
+def start_failure(name, program, workdir, xserver, status, log_lines, stdout=""):
+    """A program that must refuse to start: its exit status, its log and its output."""
+    game = Game(program, workdir, xserver)
+    try:
+        got = game.wait(30)
+    finally:
+        game.stop()
+    check(name + ": the program exits with status %d" % status, got == status, "status %s" % got)
+    lines = read_log(workdir)
+    text = untimed(lines)
+    for wanted in log_lines:
+        check(name + ": the log holds \"%s\"" % wanted, wanted in text, "log: %r" % text[-4:])
+    check(name + ": standard output is %r" % stdout, game.stdout() == stdout, repr(game.stdout()))
+    return text
+
+
+def no_display(program, root):
+    workdir = make_workdir(root)
+    text = start_failure("no display", program, workdir, None, 1,
+                         ["GraphicsManager failed to start: SFML window didn't initialize.",
+                          "Game Manager didn't start up!"])
+    check("no display: no other manager starts",
+          "Resource manager starting up!" not in text and "GraphicsManager started successfully" not in text)
+    shutil.rmtree(workdir, ignore_errors=True)
+
+
+def font_missing(program, root):
+    workdir = make_workdir(root, without=("bw-font.ttf",))
+    with XServer() as xserver:
+        text = start_failure("font missing", program, workdir, xserver, 1,
+                             ["Font failed to load!", "Game Manager didn't start up!"])
+    check("font missing: the graphics manager does not report success",
+          "GraphicsManager started successfully" not in text)
+    shutil.rmtree(workdir, ignore_errors=True)
+
+
+def log_unwritable(program, root):
+    workdir = make_workdir(root)
+    os.mkdir(os.path.join(workdir, "brimwick.log"))
+    with XServer() as xserver:
+        start_failure("log unwritable", program, workdir, xserver, 1, [])
+    check("log unwritable: nothing is written in place of the log",
+          os.listdir(os.path.join(workdir, "brimwick.log")) == [])
+    shutil.rmtree(workdir, ignore_errors=True)
+
+
+def runs_despite(name, program, workdir, notices, then=None):
+    """A game that starts with some data missing: it must run, print the notice the given
+    number of times, and end with status 0 on Escape. `then(game, shot)` looks further."""
+    with XServer() as xserver:
+        game = Game(program, workdir, xserver)
+        try:
+            opened = game.wait_window() is not None
+            check(name + ": the window opens", opened)
+            time.sleep(1)
+            check(name + ": the game keeps running", game.running())
+            if opened and game.running() and then:
+                then(game)
+            check(name + ": the game still runs", game.running())
+            escape_ends_with_zero(game, name)
+        finally:
+            game.stop()
+    check(name + ": the notice is printed %d time%s on standard output" % (notices, "s" * (notices > 1)),
+          game.stdout() == NOTICE * notices, repr(game.stdout()))
+    return untimed(read_log(workdir))
+
+
+def sprites_missing(program, root):
+    name = "sprites missing"
+    workdir = make_workdir(root, without=("sprites",))
+
+    def screen_stays_blue(game):
+        shot = game.frozen_screenshot()
+        check(name + ": the window shows only its blue background", shot.is_plain(BLUE))
+        game.key("q", "u")
+        time.sleep(1)
+        shot = game.frozen_screenshot()
+        check(name + ": Q and U change nothing", shot.is_plain(BLUE))
+
+    text = runs_despite(name, program, workdir, 2, screen_stays_blue)
+    failed = text.count("ResourceManager unable to load sprite!")
+    check(name + ": every sprite failure is logged (40 times)", failed == 40, "%d times" % failed)
+    check(name + ": the instruction screen reports its missing picture",
+          "Instruction sprite not found!" in text)
+    check(name + ": the sounds still load", "Failed to load music!" not in text and "Failed to load sound!" not in text)
+    shutil.rmtree(workdir, ignore_errors=True)
+
+
+def bad_sprite(program, root, data):
+    name = "broken dolphin sprite"
+    workdir = make_workdir(root, copy_sprites=True)
+    with open(os.path.join(workdir, "sprites", "Dolphin.txt"), "w") as f:
+        f.write("frames 1\nwidth 3\nheight 1\ncolor cyan\n>=(\n>=(\neof\n")
+
+    def only_dolphins_absent(game):
+        shot = game.frozen_screenshot()
+        column, row = INSTRUCTION_CORNER
+        check(name + ": the instruction picture shows",
+              not shot.picture_mismatches(data.instruction1, column, row, is_white))
+        check(name + ": no dolphin swims", shot.find_cell(is_cyan, range(0, COLUMNS), range(0, 48)) is None)
+        game.key("q")
+        time.sleep(0.5)
+        game.key("u")
+        shot = poll(game, lambda s: heroes_standing(s, data), 40, pause=0.3)
+        check(name + ": Q and U start the first stage and the heroes land",
+              shot is not None and heroes_standing(shot, data))
+
+    text = runs_despite(name, program, workdir, 2, only_dolphins_absent)
+    at = text.index("Reading in sprites/Dolphin.txt sprite file.") if \
+        "Reading in sprites/Dolphin.txt sprite file." in text else -1
+    check(name + ": the log tells why the dolphin failed",
+          at >= 0 and text[at + 1:at + 3] == [
+              "Failure to load sprite! Didn't have 'end' line at frame end. Instead had: '>=('",
+              "ResourceManager unable to load sprite!"], "%r" % text[at:at + 3])
+    check(name + ": it is the only sprite that fails; all 40 are read",
+          text.count("ResourceManager unable to load sprite!") == 1 and
+          sum(line.startswith("Reading in sprites/") for line in text) == 40)
+    check(name + ": each of the four dolphins reports its missing sprite",
+          text.count("Dolphin sprite not found!") == 4, "%d times" % text.count("Dolphin sprite not found!"))
+    shutil.rmtree(workdir, ignore_errors=True)
+
+
+def music_missing(program, root, data):
+    name = "music missing"
+    workdir = make_workdir(root, sounds=("Gunshot.wav", "Swing.wav"))
+
+    def plays_silently(game):
+        shot = poll(game, lambda s: first_picture_at_its_place(s, data), 20)
+        check(name + ": the instruction picture shows", shot is not None and first_picture_at_its_place(shot, data))
+
+    text = runs_despite(name, program, workdir, 1, plays_silently)
+    for wanted in ("Loading music file sounds/Piece_For_Game.ogg", "Failed to load sounds/Piece_For_Game.ogg",
+                   "Failed to load music!"):
+        check(name + ": the log holds \"%s\"" % wanted, wanted in text)
+    check(name + ": the sound effects still load", "Failed to load sound!" not in text)
+    shutil.rmtree(workdir, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("program")
+    parser.add_argument("root")
+    parser.add_argument("--screenshots", help="folder for instructions.png and stage.png")
+    args = parser.parse_args()
+    program = os.path.abspath(args.program)
+    root = os.path.abspath(args.root)
+    # A terminated run still stops the game and the X server it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+
+    started = time.monotonic()
+    data = Data(root)
+    play_through_the_screens(program, root, data, args.screenshots)
+    no_display(program, root)
+    font_missing(program, root)
+    log_unwritable(program, root)
+    sprites_missing(program, root)
+    bad_sprite(program, root, data)
+    music_missing(program, root, data)
+    print("end-to-end: %d failed, %.0f s" % (len(failures), time.monotonic() - started))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,350 @@
+"""Drives the real game program from outside: a private X server, key presses through
+xdotool, screenshots through ImageMagick's import, and a throw-away working directory
+holding only the game's data. Standard library only."""
+
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+SCREEN_SIZE = "2048x1536x24"
+CELL_WIDTH = 12.8
+CELL_HEIGHT = 32
+COLUMNS = 160
+ROWS = 48
+
+# Every check counts its failures here; the runner's exit status comes from it.
+failures = []
+
+
+def check(name, ok, detail=""):
+    """Prints one line per check and remembers failures."""
+    line = ("PASS " if ok else "FAIL ") + name
+    if detail and not ok:
+        line += ": " + detail
+    print(line, flush=True)
+    if not ok:
+        failures.append(name)
+    return ok
+
+
+def run(args, timeout, env=None, **kwargs):
+    """Runs a helper command to completion; a hung helper is killed, never waited on forever."""
+    return subprocess.run(args, timeout=timeout, env=env, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, **kwargs)
+
+
+class XServer:
+    """A virtual screen of the window's size. The server picks a free display number
+    itself, so parallel runs on one machine cannot race for the same one."""
+
+    def __init__(self):
+        self.proc = None
+        self.display = None
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN_SIZE, "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 15
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([read_end], [], [], 0.5)
+            if ready:
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    break
+                number += chunk
+        os.close(read_end)
+        if not number.strip().isdigit():
+            self.__exit__(None, None, None)
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+        return self
+
+    def __exit__(self, *exc):
+        stop_process(self.proc)
+
+    def env(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        return env
+
+
+def stop_process(proc):
+    """Ends a process this harness started: politely first, then for good."""
+    if proc is None or proc.poll() is not None:
+        return
+    proc.send_signal(signal.SIGCONT)
+    proc.terminate()
+    try:
+        proc.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait(timeout=5)
+
+
+def make_workdir(root, without=(), copy_sprites=False, sounds=None):
+    """A fresh working directory holding the game's data, minus the entries named in
+    `without` ("sprites", "sounds", "bw-font.ttf"). `copy_sprites` copies sprites/ so a
+    check may damage a file; `sounds` limits sounds/ to the listed files."""
+    workdir = tempfile.mkdtemp(prefix="pirates-e2e-")
+    for entry in ("sprites", "sounds", "bw-font.ttf"):
+        if entry in without:
+            continue
+        source = os.path.join(root, entry)
+        target = os.path.join(workdir, entry)
+        if entry == "sprites" and copy_sprites:
+            shutil.copytree(source, target)
+        elif entry == "sounds" and sounds is not None:
+            os.mkdir(target)
+            for name in sounds:
+                os.symlink(os.path.join(source, name), os.path.join(target, name))
+        else:
+            os.symlink(source, target)
+    return workdir
+
+
+class Game:
+    """One run of the program in a working directory, with its output kept in files there."""
+
+    def __init__(self, program, workdir, xserver=None, extra_env=None):
+        self.workdir = workdir
+        self.xserver = xserver
+        env = xserver.env() if xserver else {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        env["ALSOFT_DRIVERS"] = "null"
+        env.update(extra_env or {})
+        self.env = env
+        self.stdout_path = os.path.join(workdir, "stdout.txt")
+        self.stderr_path = os.path.join(workdir, "stderr.txt")
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.proc = subprocess.Popen([program], cwd=workdir, env=env, stdout=out, stderr=err,
+                                         stdin=subprocess.DEVNULL)
+        self.window = None
+
+    @property
+    def pid(self):
+        return self.proc.pid
+
+    def xdotool(self, *args, timeout=10):
+        return run(["xdotool", *args], timeout=timeout, env=self.env)
+
+    def wait_window(self, timeout=30):
+        """Waits for the window titled "Brimwick" and gives it the keyboard focus."""
+        try:
+            found = self.xdotool("search", "--sync", "--name", "^Brimwick$", timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+        ids = found.stdout.split()
+        if not ids:
+            return None
+        self.window = ids[0].decode()
+        self.xdotool("windowfocus", "--sync", self.window)
+        return self.window
+
+    def key(self, *names):
+        self.xdotool("key", "--delay", "60", *names)
+
+    def keydown(self, name):
+        self.xdotool("keydown", name)
+
+    def keyup(self, name):
+        self.xdotool("keyup", name)
+
+    def freeze(self):
+        """Stops the program so that the screen holds still while it is photographed."""
+        self.proc.send_signal(signal.SIGSTOP)
+
+    def thaw(self):
+        self.proc.send_signal(signal.SIGCONT)
+
+    def frozen_screenshot(self):
+        self.freeze()
+        try:
+            return self.screenshot()
+        finally:
+            self.thaw()
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def wait(self, timeout):
+        """The exit status, or None if the program is still running after `timeout` seconds."""
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        stop_process(self.proc)
+
+    def stdout(self):
+        with open(self.stdout_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def stderr(self):
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def log_lines(self):
+        return read_log(self.workdir)
+
+    def screenshot(self):
+        return Screenshot.grab(self.xserver)
+
+    def rss_kb(self):
+        """Resident memory in kB, or None once the process is gone."""
+        try:
+            with open("/proc/%d/status" % self.proc.pid) as f:
+                for line in f:
+                    if line.startswith("VmRSS:"):
+                        return int(line.split()[1])
+        except OSError:
+            pass
+        return None
+
+
+def read_log(workdir):
+    path = os.path.join(workdir, "brimwick.log")
+    if not os.path.isfile(path):
+        return []
+    with open(path, "rb") as f:
+        return f.read().decode(errors="replace").splitlines()
+
+
+TIME_STAMP = re.compile(r"^\d\d:\d\d:\d\d: ")
+
+
+def untimed(lines):
+    """Log lines without their time stamps."""
+    return [TIME_STAMP.sub("", line, count=1) for line in lines]
+
+
+def read_sprite_frames(path):
+    """The frames of a well-formed sprite file, each a list of rows, for comparing with
+    the screen."""
+    with open(path) as f:
+        lines = f.read().split("\n")
+    count = int(lines[0].split()[1])
+    height = int(lines[2].split()[1])
+    frames = []
+    for i in range(count):
+        start = 4 + i * (height + 1)
+        frames.append(lines[start:start + height])
+    return frames
+
+
+# Colour tests for one pixel. Glyphs are anti-aliased over the background, so each
+# test asks only for the channels that tell the colour apart from a blend with it.
+def is_white(p):
+    return p[0] > 150 and p[1] > 150 and p[2] > 150
+
+
+def is_cyan(p):
+    return p[0] < 100 and p[1] > 150 and p[2] > 150
+
+
+def is_yellow(p):
+    return p[0] > 150 and p[1] > 150 and p[2] < 100
+
+
+def is_magenta(p):
+    return p[0] > 150 and p[1] < 100 and p[2] > 150
+
+
+def is_dark(p):
+    return p[0] < 60 and p[1] < 60 and p[2] < 60
+
+
+def is_blue(p):
+    return p == (0, 0, 255)
+
+
+class Screenshot:
+    """The whole virtual screen as RGB bytes, read in character cells."""
+
+    def __init__(self, width, height, data):
+        self.width = width
+        self.height = height
+        self.data = data
+
+    @classmethod
+    def grab(cls, xserver):
+        shot = run(["import", "-display", xserver.display, "-window", "root", "-depth", "8", "ppm:-"],
+                   timeout=30)
+        return cls.parse_ppm(shot.stdout)
+
+    @classmethod
+    def parse_ppm(cls, raw):
+        # P6 header: magic, width, height, maximum value, then one whitespace byte.
+        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", raw)
+        if not match or match.group(3) != b"255":
+            raise ValueError("not an 8-bit PPM screenshot")
+        width, height = int(match.group(1)), int(match.group(2))
+        return cls(width, height, raw[match.end():])
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def cell_origin(self, column, row):
+        return int(column * CELL_WIDTH), row * CELL_HEIGHT
+
+    def background(self, column, row):
+        """A pixel of the cell's background rectangle, clear of its glyph."""
+        x, y = self.cell_origin(column, row)
+        return self.pixel(x + 7, y + 30)
+
+    def cell_has(self, column, row, test):
+        """True if any pixel of the cell's own background rectangle passes `test`. Only
+        that part is looked at: a glyph wider than its cell spills into the top and left
+        edges of its right-hand neighbour, where no later rectangle covers it."""
+        x0, y0 = self.cell_origin(column, row)
+        for y in range(y0 + 8, y0 + CELL_HEIGHT):
+            row_start = (y * self.width + x0) * 3
+            line = self.data[row_start + 6:row_start + 12 * 3]
+            for i in range(0, len(line), 3):
+                if test((line[i], line[i + 1], line[i + 2])):
+                    return True
+        return False
+
+    def cells_with(self, test, columns, rows):
+        return [(c, r) for r in rows for c in columns if self.cell_has(c, r, test)]
+
+    def find_cell(self, test, columns, rows):
+        """The first cell, row by row, with a pixel passing `test`, or None."""
+        for r in rows:
+            for c in columns:
+                if self.cell_has(c, r, test):
+                    return c, r
+        return None
+
+    def picture_mismatches(self, rows, column, row, test):
+        """Cells of a sprite frame drawn at (column, row) whose look disagrees with the
+        frame's text: a character must show pixels passing `test`, a blank must not."""
+        wrong = []
+        for y, text in enumerate(rows):
+            for x, ch in enumerate(text):
+                if self.cell_has(column + x, row + y, test) != (ch != " "):
+                    wrong.append((column + x, row + y))
+        return wrong
+
+    def shows_frame_of(self, frames, column, row, test):
+        return any(not self.picture_mismatches(f, column, row, test) for f in frames)
+
+    def is_plain(self, rgb):
+        """True if every pixel of the screen has the colour `rgb`."""
+        return self.data == bytes(rgb) * (self.width * self.height)
+
+    def save_png(self, path, scale="50%"):
+        """Writes a shrunk copy for people to look at."""
+        ppm = b"P6 %d %d 255\n" % (self.width, self.height) + self.data
+        os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+        run(["convert", "ppm:-", "-resize", scale, "-strip", "-colors", "64", "png:" + path],
+            timeout=60, input=ppm)

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "GameManager.h"
+#include "GraphicsManager.h"
+#include "InputManager.h"
+#include "LogManager.h"
+#include "ResourceManager.h"
+#include "TestObjects.h"
+#include "WorldManager.h"
+
+using bwtest::Record;
+using bwtest::RecordingObject;
+
+namespace {
+
+/// One frame of the pacing arithmetic: how long the frame's work took, the sleep the loop
+/// should compute, and how long the sleep (or, when there is none, the measurement) took.
+struct PacedFrame {
+  int loop_time;
+  int expected_sleep;
+  int measured;
+};
+
+/// Runs frames through the loop's arithmetic: after each, the next adjustment is the
+/// measured time minus the computed sleep.
+void checkPacing(const std::vector<PacedFrame> &frames) {
+  int adjust_time = 0;
+  for (size_t i = 0; i < frames.size(); i++) {
+    const int sleep_time = bw::frameSleepTime(33, frames[i].loop_time, adjust_time);
+    EXPECT_EQ(sleep_time, frames[i].expected_sleep) << "frame " << i;
+    adjust_time = frames[i].measured - sleep_time;
+  }
+}
+
+}  // namespace
+
+TEST(GameManager, StartsWithA33MillisecondFrameAndTheGameNotOver) {
+  bw::GameManager &game = bw::GameManager::getInstance();
+  EXPECT_EQ(&game, &bw::GameManager::getInstance());
+  EXPECT_EQ(game.getType(), "GameManager");
+  EXPECT_EQ(game.getFrameTime(), 33);
+  EXPECT_FALSE(game.getGameOver());
+  EXPECT_FALSE(game.isStarted());
+
+  game.setGameOver(true);
+  EXPECT_TRUE(game.getGameOver());
+  game.setGameOver(false);
+  EXPECT_FALSE(game.getGameOver());
+}
+
+TEST(GameManager, SleepsWhatIsLeftOfTheFrame) {
+  EXPECT_EQ(bw::frameSleepTime(33, 0, 0), 33000);
+  EXPECT_EQ(bw::frameSleepTime(33, 10000, 0), 23000);
+  EXPECT_EQ(bw::frameSleepTime(33, 10000, 500), 22500);
+  EXPECT_EQ(bw::frameSleepTime(33, 10000, -500), 23500);
+}
+
+TEST(GameManager, AnOverrunFrameShortensTheNextSleep) {
+  checkPacing({
+      {40000, -7000, 5},     // overran by 7 ms: no sleep; 5 us measured
+      {10000, 15995, 15995}, // pays back the 7 ms and the 5 us
+      {10000, 23000, 23000},
+  });
+}
+
+TEST(GameManager, AnOverrunOfMoreThanAFrameCarriesTheDebtOn) {
+  checkPacing({
+      {80000, -47000, 5},
+      {10000, -24005, 5},  // still in debt: no sleep again
+      {10000, -1010, 5},
+      {10000, 21985, 21985},
+      {10000, 23000, 23000},
+  });
+}
+
+TEST(GameManager, ALateWakeUpShortensTheNextSleep) {
+  checkPacing({
+      {10000, 23000, 25000},  // woke 2 ms late
+      {10000, 21000, 21000},
+      {10000, 23000, 23000},
+  });
+}
+
+TEST(GameManager, RunNumbersStepsAndFinishesTheFrameInWhichTheGameEnds) {
+  bwtest::ScopedLog log;
+  Record record;
+  bwtest::WorldScope scope;
+  auto mover = new RecordingObject(record, "A");
+  mover->setXVelocity(1);  // moves 2, then 1 a frame
+  mover->on_event = [](RecordingObject &, const bw::Event *event) {
+    if (event->getType() == bw::STEP_EVENT &&
+        static_cast<const bw::EventStep *>(event)->getStepCount() == 2)
+      bw::GameManager::getInstance().setGameOver(true);
+  };
+
+  bw::GameManager::getInstance().run();
+
+  EXPECT_EQ(record, (Record{"A:step 0", "A:draw at (2,0)", "A:step 1", "A:draw at (3,0)",
+                            "A:step 2", "A:draw at (4,0)"}));
+  EXPECT_TRUE(bw::GameManager::getInstance().getGameOver());
+}
+
+TEST(GameManager, RunStartsNoFrameWhenTheGameIsAlreadyOver) {
+  bwtest::ScopedLog log;
+  Record record;
+  bwtest::WorldScope scope;
+  new RecordingObject(record, "A");
+
+  bw::GameManager::getInstance().setGameOver(true);
+  bw::GameManager::getInstance().run();
+  EXPECT_TRUE(record.empty());
+}
+
+TEST(GameManager, StartUpStartsEveryManagerAndSizesTheViewToTheWindow) {
+  bwtest::ScopedTempDir dir;
+  std::filesystem::copy_file(std::filesystem::path(BW_SOURCE_DIR) / bw::FONT_FILE_DEFAULT,
+                             bw::FONT_FILE_DEFAULT);
+  bw::GameManager &game = bw::GameManager::getInstance();
+  game.setGameOver(true);
+
+  ASSERT_EQ(game.startUp(), 0);
+  EXPECT_TRUE(game.isStarted());
+  EXPECT_FALSE(game.getGameOver());
+  EXPECT_TRUE(bw::LogManager::getInstance().isStarted());
+  EXPECT_TRUE(bw::GraphicsManager::getInstance().isStarted());
+  EXPECT_TRUE(bw::InputManager::getInstance().isStarted());
+  EXPECT_TRUE(bw::WorldManager::getInstance().isStarted());
+  EXPECT_TRUE(bw::ResourceManager::getInstance().isStarted());
+  EXPECT_EQ(bwtest::str(bwtest::world().getView()), "(0,0) 160x48");
+  EXPECT_EQ(bwtest::str(bwtest::world().getBoundary()), "(0,0) 160x48");
+
+  game.shutDown();
+  EXPECT_FALSE(game.isStarted());
+  EXPECT_TRUE(game.getGameOver());
+  EXPECT_FALSE(bw::LogManager::getInstance().isStarted());
+  EXPECT_FALSE(bw::GraphicsManager::getInstance().isStarted());
+  EXPECT_FALSE(bw::InputManager::getInstance().isStarted());
+  EXPECT_FALSE(bw::WorldManager::getInstance().isStarted());
+  EXPECT_FALSE(bw::ResourceManager::getInstance().isStarted());
+}
+
+TEST(GameManager, StartUpStopsAtALogThatCannotBeOpened) {
+  bwtest::ScopedTempDir dir;
+  std::filesystem::create_directory(bw::LOGFILE_NAME);
+  bw::GameManager &game = bw::GameManager::getInstance();
+
+  EXPECT_EQ(game.startUp(), -1);
+  EXPECT_FALSE(game.isStarted());
+  EXPECT_FALSE(bw::GraphicsManager::getInstance().isStarted());
+  EXPECT_FALSE(bw::WorldManager::getInstance().isStarted());
+
+  game.shutDown();
+  EXPECT_TRUE(game.getGameOver());
+}
+
+TEST(GameManager, StartUpStopsAtAGraphicsManagerThatCannotStart) {
+  bwtest::ScopedTempDir dir;  // no font here, so the graphics manager cannot start
+  bw::GameManager &game = bw::GameManager::getInstance();
+
+  EXPECT_EQ(game.startUp(), -1);
+  EXPECT_FALSE(game.isStarted());
+  EXPECT_TRUE(bw::LogManager::getInstance().isStarted());
+  EXPECT_FALSE(bw::GraphicsManager::getInstance().isStarted());
+  EXPECT_FALSE(bw::InputManager::getInstance().isStarted());
+  EXPECT_FALSE(bw::WorldManager::getInstance().isStarted());
+  EXPECT_FALSE(bw::ResourceManager::getInstance().isStarted());
+
+  game.shutDown();
+  EXPECT_FALSE(bw::LogManager::getInstance().isStarted());
+}

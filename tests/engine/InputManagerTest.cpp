@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <SFML/Graphics.hpp>
+
+#include "EventKeyboard.h"
+#include "EventMouse.h"
+#include "GraphicsManager.h"
+#include "InputManager.h"
+#include "LogManager.h"
+#include "TestObjects.h"
+#include "WindowPixels.h"
+
+using Lines = std::vector<std::string>;
+
+namespace {
+
+bw::InputManager &input() { return bw::InputManager::getInstance(); }
+using bwtest::graphics;
+
+/// Writes each keyboard and mouse event it receives as text ("KEY_PRESSED 57",
+/// "CLICKED 0 (300,200)") into a list the test reads and empties.
+class InputRecorder : public bw::Object {
+ public:
+  explicit InputRecorder(std::vector<std::string> &events) : events(events) {}
+
+  int eventHandler(const bw::Event *event) override {
+    if (event->getType() == bw::KEYBOARD_EVENT) {
+      const auto *keyboard = static_cast<const bw::EventKeyboard *>(event);
+      static const char *const actions[] = {"KEY_PRESSED", "KEY_RELEASED", "KEY_DOWN"};
+      events.push_back(std::string(actions[keyboard->getAction()]) + " " +
+                       std::to_string(keyboard->getKey()));
+      return 1;
+    }
+    if (event->getType() == bw::MOUSE_EVENT) {
+      const auto *mouse = static_cast<const bw::EventMouse *>(event);
+      static const char *const actions[] = {"CLICKED", "PRESSED", "MOVED"};
+      events.push_back(std::string(actions[mouse->getMouseAction()]) + " " +
+                       std::to_string(mouse->getMouseButton()) + " " +
+                       bwtest::str(mouse->getMousePosition()));
+      return 1;
+    }
+    return 0;
+  }
+
+ private:
+  std::vector<std::string> &events;
+};
+
+/// The log, graphics and input managers started in a temporary folder, in the game's
+/// order; shut down at the end of the scope.
+class InputScope {
+ public:
+  InputScope() : input_result(input().startUp()) {}
+  ~InputScope() { input().shutDown(); }
+
+  bwtest::GraphicsScope graphics_scope;
+  int input_result;
+};
+
+std::string run(const std::string &command) {
+  std::string output;
+  FILE *pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  pclose(pipe);
+  return output;
+}
+
+/// The X id of the engine's window, found by its title; empty if it never shows up.
+std::string windowId() {
+  for (int attempt = 0; attempt < 100; attempt++) {
+    std::string id = run("xdotool search --name '^Brimwick$' 2>/dev/null");
+    if (!id.empty()) return id.substr(0, id.find('\n'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return "";
+}
+
+void xdotool(const std::string &arguments) {
+  ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+}
+
+/// Calls getInput once per short frame until some event arrives (or about five seconds
+/// pass); returns what that one call delivered, joined by ", ".
+std::string nextFrameWithEvents(std::vector<std::string> &events) {
+  for (int frame = 0; frame < 500; frame++) {
+    events.clear();
+    input().getInput();
+    if (!events.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::string text;
+  for (const std::string &event : events) text += (text.empty() ? "" : ", ") + event;
+  return text;
+}
+
+/// What one call of getInput delivers.
+std::string oneFrame(std::vector<std::string> &events) {
+  events.clear();
+  input().getInput();
+  std::string text;
+  for (const std::string &event : events) text += (text.empty() ? "" : ", ") + event;
+  return text;
+}
+
+}  // namespace
+
+TEST(InputManager, MapsSfmlKeysToEngineKeys) {
+  const struct {
+    sf::Keyboard::Key sf_key;
+    int key;
+  } cases[] = {
+      {sf::Keyboard::Space, bw::Input::SPACE},   {sf::Keyboard::Enter, 1},
+      {sf::Keyboard::Escape, 2},                 {sf::Keyboard::Tab, 3},
+      {sf::Keyboard::Left, 4},                   {sf::Keyboard::Right, 5},
+      {sf::Keyboard::Up, 6},                     {sf::Keyboard::Down, 7},
+      {sf::Keyboard::Pause, 8},                  {sf::Keyboard::Hyphen, 9},
+      {sf::Keyboard::Equal, 10},                 {sf::Keyboard::Tilde, 11},
+      {sf::Keyboard::Period, 12},                {sf::Keyboard::Comma, 13},
+      {sf::Keyboard::Slash, 14},                 {sf::Keyboard::LControl, 15},
+      {sf::Keyboard::RControl, 16},              {sf::Keyboard::LShift, 17},
+      {sf::Keyboard::RShift, 18},                {sf::Keyboard::F1, 19},
+      {sf::Keyboard::F12, 30},                   {sf::Keyboard::A, 31},
+      {sf::Keyboard::W, 53},                     {sf::Keyboard::Z, 56},
+      {sf::Keyboard::Num1, 57},                  {sf::Keyboard::Num9, 65},
+      {sf::Keyboard::Num0, 66},                  {sf::Keyboard::LAlt, -1},
+      {sf::Keyboard::RAlt, -1},                  {sf::Keyboard::Numpad0, -1},
+      {sf::Keyboard::F13, -1},                   {sf::Keyboard::Backspace, -1},
+      {sf::Keyboard::Unknown, -1},
+  };
+  for (const auto &c : cases) EXPECT_EQ(bw::sfKeyToBwKey(c.sf_key), c.key) << "SFML key " << c.sf_key;
+
+  // Every engine key comes from exactly one SFML key.
+  std::vector<int> sources(bw::Input::NUM0 + 1, 0);
+  for (int k = 0; k < sf::Keyboard::KeyCount; k++) {
+    const int key = bw::sfKeyToBwKey(static_cast<sf::Keyboard::Key>(k));
+    if (key != bw::Input::UNDEFINED_KEY) sources.at(key)++;
+  }
+  EXPECT_EQ(sources, std::vector<int>(bw::Input::NUM0 + 1, 1));
+}
+
+TEST(InputManager, MapsSfmlButtonsToEngineButtons) {
+  EXPECT_EQ(bw::sfMouseButtonToBwMouseButton(sf::Mouse::Left), bw::MOUSE_LEFT);
+  EXPECT_EQ(bw::sfMouseButtonToBwMouseButton(sf::Mouse::Right), bw::MOUSE_RIGHT);
+  EXPECT_EQ(bw::sfMouseButtonToBwMouseButton(sf::Mouse::Middle), bw::MOUSE_MIDDLE);
+  EXPECT_EQ(bw::sfMouseButtonToBwMouseButton(sf::Mouse::XButton1), bw::UNDEFINED_MOUSE_BUTTON);
+  EXPECT_EQ(bw::sfMouseButtonToBwMouseButton(sf::Mouse::XButton2), bw::UNDEFINED_MOUSE_BUTTON);
+}
+
+TEST(InputManager, NeedsTheGraphicsManagerStartedFirst) {
+  bwtest::ScopedLog log;
+  EXPECT_EQ(input().getType(), "InputManager");
+  input().getInput();
+  EXPECT_EQ(input().startUp(), -1);
+  EXPECT_FALSE(input().isStarted());
+  input().getInput();
+  EXPECT_EQ(bwtest::logMessages(), (Lines{
+                                       "InputManager can't get input without being started!",
+                                       "InputManager can't start without GraphicsManager already started!",
+                                       "InputManager can't get input without being started!",
+                                   }));
+}
+
+TEST(InputManager, StartsAfterTheGraphicsManagerAndStopsWithNothingToRelease) {
+  InputScope scope;
+  ASSERT_EQ(scope.graphics_scope.result, 0);
+  EXPECT_EQ(scope.input_result, 0);
+  EXPECT_TRUE(input().isStarted());
+  input().shutDown();
+  EXPECT_FALSE(input().isStarted());
+  EXPECT_NE(graphics().getWindow(), nullptr);
+}
+
+// Real keys pressed in the real window: the queue reports presses and releases, polling
+// reports the keys held.
+TEST(InputManager, DeliversPressedThenDownWhileHeldThenReleased) {
+  InputScope scope;
+  ASSERT_EQ(scope.input_result, 0);
+  bwtest::WorldScope world;
+  std::vector<std::string> events;
+  new InputRecorder(events);
+  const std::string id = windowId();
+  ASSERT_FALSE(id.empty());
+  xdotool("windowfocus --sync " + id);
+  for (int frame = 0; frame < 10; frame++) oneFrame(events);  // whatever the focus change produced
+
+  const struct {
+    std::string keysym;
+    std::string pressed;
+    std::string held;
+    std::string released;
+  } cases[] = {
+      {"1", "KEY_PRESSED 57, KEY_DOWN 57", "KEY_DOWN 57", "KEY_RELEASED 57"},
+      {"0", "KEY_PRESSED 66, KEY_DOWN 66", "KEY_DOWN 66", "KEY_RELEASED 66"},
+      {"space", "KEY_PRESSED 0, KEY_DOWN 0", "KEY_DOWN 0", "KEY_RELEASED 0"},
+      {"Alt_L", "KEY_PRESSED -1", "", "KEY_RELEASED -1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.keysym);
+    xdotool("keydown " + c.keysym);
+    EXPECT_EQ(nextFrameWithEvents(events), c.pressed);
+    EXPECT_EQ(oneFrame(events), c.held);
+    EXPECT_EQ(oneFrame(events), c.held);
+    xdotool("keyup " + c.keysym);
+    EXPECT_EQ(nextFrameWithEvents(events), c.released);
+    EXPECT_EQ(oneFrame(events), "");
+  }
+
+  // Two held keys come in the order of the engine's keys, whatever the order of pressing.
+  xdotool("keydown a keydown Right");
+  for (int frame = 0; frame < 500 && oneFrame(events).find("KEY_DOWN 31") == std::string::npos; frame++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(oneFrame(events), "KEY_DOWN 5, KEY_DOWN 31");
+  xdotool("keyup a keyup Right");
+}
+
+TEST(InputManager, DeliversAClickWithItsPixelThenPressedWhileHeld) {
+  InputScope scope;
+  ASSERT_EQ(scope.input_result, 0);
+  bwtest::WorldScope world;
+  std::vector<std::string> events;
+  new InputRecorder(events);
+  const std::string id = windowId();
+  ASSERT_FALSE(id.empty());
+  xdotool("windowfocus --sync " + id);
+
+  xdotool("mousemove --window " + id + " 300 200");
+  std::string moves;
+  for (int frame = 0; frame < 500 && moves.find("MOVED -1 (300,200)") == std::string::npos; frame++)
+    moves = nextFrameWithEvents(events);
+  EXPECT_NE(moves.find("MOVED -1 (300,200)"), std::string::npos) << moves;
+
+  xdotool("mousedown 1");
+  EXPECT_EQ(nextFrameWithEvents(events), "CLICKED 0 (300,200), PRESSED 0 (0,0)");
+  EXPECT_EQ(oneFrame(events), "PRESSED 0 (0,0)");
+  xdotool("mouseup 1");
+  while (sf::Mouse::isButtonPressed(sf::Mouse::Left))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(oneFrame(events), "");
+
+  xdotool("mousedown 3");
+  EXPECT_EQ(nextFrameWithEvents(events), "CLICKED 1 (300,200), PRESSED 1 (0,0)");
+  xdotool("mouseup 3");
+}

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "LogManager.h"
+#include "TestObjects.h"
+
+using bwtest::readFile;
+using bwtest::readLines;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+bw::LogManager &logManager() { return bw::LogManager::getInstance(); }
+
+}  // namespace
+
+TEST(LogManager, IsTheLogManager) {
+  EXPECT_EQ(&logManager(), &bw::LogManager::getInstance());
+  EXPECT_EQ(logManager().getType(), "LogManager");
+  EXPECT_FALSE(logManager().isStarted());
+}
+
+TEST(LogManager, WritesATimeStampedLineAndCountsItsCharacters) {
+  bwtest::ScopedTempDir dir;
+  ASSERT_EQ(logManager().startUp(), 0);
+  EXPECT_TRUE(logManager().isStarted());
+
+  EXPECT_EQ(logManager().writeLog("Game Manager didn't start up!"), 40);
+  EXPECT_EQ(logManager().writeLog("Trying to set Box's width to a negative number! (%d)", -3),
+            10 + int(std::string("Trying to set Box's width to a negative number! (-3)").size()) + 1);
+  EXPECT_EQ(logManager().writeLog("two\nlines"), 10 + 9 + 1);
+  logManager().shutDown();
+
+  const Lines lines = readLines(bw::LOGFILE_NAME);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\d\d:\d\d:\d\d: Game Manager didn't start up!)")))
+      << lines[0];
+  EXPECT_TRUE(std::regex_match(
+      lines[1], std::regex(R"(\d\d:\d\d:\d\d: Trying to set Box's width to a negative number! \(-3\))")))
+      << lines[1];
+  EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(\d\d:\d\d:\d\d: two)"))) << lines[2];
+  EXPECT_EQ(lines[3], "lines");
+
+  const int hours = std::stoi(lines[0].substr(0, 2));
+  const int minutes = std::stoi(lines[0].substr(3, 2));
+  const int seconds = std::stoi(lines[0].substr(6, 2));
+  EXPECT_LT(hours, 24);
+  EXPECT_LT(minutes, 60);
+  EXPECT_LT(seconds, 61);
+}
+
+TEST(LogManager, AnEmptyMessageStillGetsItsStampAndLineFeed) {
+  bwtest::ScopedTempDir dir;
+  ASSERT_EQ(logManager().startUp(), 0);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-zero-length"
+  EXPECT_EQ(logManager().writeLog(""), 11);
+#pragma GCC diagnostic pop
+  logManager().shutDown();
+
+  const std::string text = readFile(bw::LOGFILE_NAME);
+  EXPECT_TRUE(std::regex_match(text, std::regex("\\d\\d:\\d\\d:\\d\\d: \n"))) << text;
+}
+
+TEST(LogManager, WithFlushOnTheLineIsInTheFileWhenWriteLogReturns) {
+  bwtest::ScopedTempDir dir;
+  ASSERT_EQ(logManager().startUp(), 0);
+  logManager().setFlush(true);
+
+  logManager().writeLog("first");
+  EXPECT_EQ(bwtest::logMessages(), (Lines{"first"}));
+  logManager().writeLog("second");
+  EXPECT_EQ(bwtest::logMessages(), (Lines{"first", "second"}));
+  logManager().shutDown();
+}
+
+TEST(LogManager, FlushingSurvivesASecondStartUp) {
+  bwtest::ScopedTempDir dir;
+  ASSERT_EQ(logManager().startUp(), 0);
+  logManager().setFlush(true);
+  ASSERT_EQ(logManager().startUp(), 0);  // as the game manager's start-up does
+
+  logManager().writeLog("after the second start-up");
+  EXPECT_EQ(bwtest::logMessages(), (Lines{"after the second start-up"}));
+  logManager().shutDown();
+  EXPECT_EQ(bwtest::logMessages(), (Lines{"after the second start-up"}));
+}
+
+TEST(LogManager, EachRunAppendsAfterTheEarlierOnes) {
+  bwtest::ScopedTempDir dir;
+  std::ofstream(bw::LOGFILE_NAME) << "00:00:00: from long ago\n";
+
+  ASSERT_EQ(logManager().startUp(), 0);
+  logManager().writeLog("first run");
+  logManager().shutDown();
+  ASSERT_EQ(logManager().startUp(), 0);
+  logManager().writeLog("second run");
+  logManager().shutDown();
+
+  EXPECT_EQ(bwtest::logMessages(), (Lines{"from long ago", "first run", "second run"}));
+}
+
+TEST(LogManager, WritesNothingBeforeStartUpOrAfterShutDown) {
+  bwtest::ScopedTempDir dir;
+  EXPECT_EQ(logManager().writeLog("too early"), -1);
+  EXPECT_FALSE(std::filesystem::exists(bw::LOGFILE_NAME));
+
+  ASSERT_EQ(logManager().startUp(), 0);
+  logManager().writeLog("in time");
+  logManager().shutDown();
+  EXPECT_FALSE(logManager().isStarted());
+  EXPECT_EQ(logManager().writeLog("too late"), -1);
+
+  EXPECT_EQ(bwtest::logMessages(), (Lines{"in time"}));
+}
+
+TEST(LogManager, StartUpFailsWhenTheLogFileCannotBeOpened) {
+  bwtest::ScopedTempDir dir;
+  std::filesystem::create_directory(bw::LOGFILE_NAME);
+
+  EXPECT_EQ(logManager().startUp(), -1);
+  EXPECT_FALSE(logManager().isStarted());
+  EXPECT_EQ(logManager().writeLog("lost"), -1);
+}

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "LogManager.h"
+#include "Music.h"
+#include "ResourceManager.h"
+#include "Sound.h"
+#include "Sprite.h"
+#include "TestObjects.h"
+#include "ToneFile.h"
+
+using Lines = std::vector<std::string>;
+
+namespace {
+
+bw::ResourceManager &resources() { return bw::ResourceManager::getInstance(); }
+
+/// A one-frame sprite file in the working folder.
+void writeSprite(const std::string &path) {
+  std::ofstream(path) << "frames 1\nwidth 2\nheight 1\ncolor red\nab\nend\neof\n";
+}
+
+/// Started resources over a log in a temporary folder, with a sprite file "s.txt", a
+/// sound "tone.wav" and a music file "tune.ogg" to load.
+class Resources {
+ public:
+  Resources() {
+    writeSprite("s.txt");
+    EXPECT_TRUE(bwtest::writeTone("tone.wav"));
+    EXPECT_TRUE(bwtest::writeTone("tune.ogg"));
+    resources().startUp();
+  }
+  ~Resources() { resources().shutDown(); }
+
+ private:
+  bwtest::ScopedLog log;
+};
+
+/// The log's messages from index `from` on.
+Lines messagesFrom(std::size_t from) {
+  Lines all = bwtest::logMessages();
+  return Lines(all.begin() + std::min(from, all.size()), all.end());
+}
+
+}  // namespace
+
+TEST(ResourceManager, IsTheResourceManagerAndLogsStartAndStop) {
+  bwtest::ScopedLog log;
+  EXPECT_EQ(&resources(), &bw::ResourceManager::getInstance());
+  EXPECT_EQ(resources().getType(), "ResourceManager");
+  EXPECT_FALSE(resources().isStarted());
+  EXPECT_EQ(resources().startUp(), 0);
+  EXPECT_TRUE(resources().isStarted());
+  resources().shutDown();
+  EXPECT_FALSE(resources().isStarted());
+  EXPECT_EQ(bwtest::logMessages(),
+            (Lines{"Resource manager starting up!", "Resource manager shutting down!"}));
+}
+
+TEST(ResourceManager, StartingWithoutTheLogManagerPrintsANotice) {
+  testing::internal::CaptureStdout();
+  const int result = resources().startUp();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Starting up Resource manager without log manager!\n");
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(resources().isStarted());
+  resources().shutDown();
+}
+
+TEST(ResourceManager, HandsOutEachResourceByItsLabel) {
+  Resources started;
+  ASSERT_EQ(resources().loadSprite("s.txt", "swing"), 0);
+  ASSERT_EQ(resources().loadSound("tone.wav", "swing"), 0);
+  ASSERT_EQ(resources().loadMusic("tune.ogg", "theme"), 0);
+
+  ASSERT_NE(resources().getSprite("swing"), nullptr);
+  EXPECT_EQ(resources().getSprite("swing")->getLabel(), "swing");
+  ASSERT_NE(resources().getSound("swing"), nullptr);
+  EXPECT_EQ(resources().getSound("swing")->getLabel(), "swing");
+  ASSERT_NE(resources().getMusic("theme"), nullptr);
+  EXPECT_EQ(resources().getMusic("theme")->getLabel(), "theme");
+
+  EXPECT_EQ(resources().getSprite("Swing"), nullptr);
+  EXPECT_EQ(resources().getSound("theme"), nullptr);
+  EXPECT_EQ(resources().getMusic("swing"), nullptr);
+}
+
+TEST(ResourceManager, OneFileUnderTwoLabelsGivesIndependentSprites) {
+  Resources started;
+  ASSERT_EQ(resources().loadSprite("s.txt", "pirate1"), 0);
+  ASSERT_EQ(resources().loadSprite("s.txt", "pirate2"), 0);
+  resources().getSprite("pirate2")->setColor(bw::YELLOW);
+  EXPECT_NE(resources().getSprite("pirate1"), resources().getSprite("pirate2"));
+  EXPECT_EQ(resources().getSprite("pirate1")->getColor(), bw::RED);
+}
+
+TEST(ResourceManager, ASecondLoadUnderALabelFailsBeforeOpeningTheFile) {
+  Resources started;
+  ASSERT_EQ(resources().loadSprite("s.txt", "a"), 0);
+  ASSERT_EQ(resources().loadSound("tone.wav", "a"), 0);
+  ASSERT_EQ(resources().loadMusic("tune.ogg", "a"), 0);
+  const std::size_t before = bwtest::logMessages().size();
+
+  EXPECT_EQ(resources().loadSprite("s.txt", "a"), -1);
+  EXPECT_EQ(resources().loadSound("tone.wav", "a"), -1);
+  EXPECT_EQ(resources().loadMusic("tune.ogg", "a"), -1);
+  EXPECT_EQ(messagesFrom(before),
+            (Lines{"Tried to load a sprite with the same label (a) as an already loaded sprite!",
+                   "Tried to load a sound with the same label (a) as an already loaded sound!",
+                   "Tried to load a music file with the same label (a) as an already loaded music!"}));
+}
+
+TEST(ResourceManager, UnloadingDeletesOneSpriteAndKeepsTheOthers) {
+  Resources started;
+  for (const char *label : {"A", "B", "C"}) ASSERT_EQ(resources().loadSprite("s.txt", label), 0);
+  bw::Sprite *a = resources().getSprite("A");
+  bw::Sprite *c = resources().getSprite("C");
+  const std::size_t before = bwtest::logMessages().size();
+
+  EXPECT_EQ(resources().unloadSprite("B"), 0);
+  EXPECT_EQ(resources().unloadSprite("B"), -1);
+  EXPECT_EQ(messagesFrom(before), (Lines{"Deleting sprite B"}));
+  EXPECT_EQ(resources().getSprite("A"), a);
+  EXPECT_EQ(resources().getSprite("B"), nullptr);
+  EXPECT_EQ(resources().getSprite("C"), c);
+
+  EXPECT_EQ(resources().loadSprite("s.txt", "B"), 0);
+  EXPECT_NE(resources().getSprite("B"), nullptr);
+}
+
+TEST(ResourceManager, UnloadingSoundsAndMusicWritesNothing) {
+  Resources started;
+  ASSERT_EQ(resources().loadSound("tone.wav", "gunshot"), 0);
+  ASSERT_EQ(resources().loadSound("tone.wav", "swing"), 0);
+  ASSERT_EQ(resources().loadMusic("tune.ogg", "theme"), 0);
+  bw::Sound *swing = resources().getSound("swing");
+  const std::size_t before = bwtest::logMessages().size();
+
+  EXPECT_EQ(resources().unloadSound("gunshot"), 0);
+  EXPECT_EQ(resources().unloadSound("gunshot"), -1);
+  EXPECT_EQ(resources().unloadMusic("theme"), 0);
+  EXPECT_EQ(resources().unloadMusic("theme"), -1);
+  EXPECT_EQ(messagesFrom(before), Lines{});
+  EXPECT_EQ(resources().getSound("gunshot"), nullptr);
+  EXPECT_EQ(resources().getSound("swing"), swing);
+  EXPECT_EQ(resources().getMusic("theme"), nullptr);
+  EXPECT_EQ(resources().loadMusic("tune.ogg", "theme"), 0);
+}
+
+TEST(ResourceManager, HoldsAThousandSpritesAndThenReportsFull) {
+  Resources started;
+  for (int i = 0; i < bw::MAX_SPRITES; i++)
+    ASSERT_EQ(resources().loadSprite("s.txt", "s" + std::to_string(i)), 0) << i;
+  const std::size_t before = bwtest::logMessages().size();
+
+  EXPECT_EQ(resources().loadSprite("s.txt", "one too many"), -1);
+  EXPECT_EQ(resources().loadSprite("s.txt", "s0"), -1);
+  EXPECT_EQ(messagesFrom(before), (Lines{"ResourceManager is full of sprites (1000)!",
+                                         "ResourceManager is full of sprites (1000)!"}));
+  EXPECT_NE(resources().getSprite("s999"), nullptr);
+}
+
+TEST(ResourceManager, AFailedSoundLoadKeepsItsSlotFreeUntilTheTableIsFull) {
+  Resources started;
+  for (int i = 0; i < bw::MAX_SOUNDS - 1; i++)
+    ASSERT_EQ(resources().loadSound("tone.wav", "s" + std::to_string(i)), 0) << i;
+  std::size_t before = bwtest::logMessages().size();
+
+  EXPECT_EQ(resources().loadSound("missing.wav", "missing"), -1);
+  EXPECT_EQ(messagesFrom(before), (Lines{"Loading sound missing.wav",
+                                         "Failed to load sound missing.wav", "Failed to load sound!"}));
+  EXPECT_EQ(resources().getSound("missing"), nullptr);
+
+  EXPECT_EQ(resources().loadSound("tone.wav", "last"), 0);
+  before = bwtest::logMessages().size();
+  EXPECT_EQ(resources().loadSound("tone.wav", "one too many"), -1);
+  EXPECT_EQ(messagesFrom(before), (Lines{"Trying to load one too many sounds."}));
+}
+
+TEST(ResourceManager, AFailedMusicLoadKeepsItsSlotFreeUntilTheTableIsFull) {
+  Resources started;
+  for (int i = 0; i < bw::MAX_MUSIC - 1; i++)
+    ASSERT_EQ(resources().loadMusic("tune.ogg", "m" + std::to_string(i)), 0) << i;
+  std::size_t before = bwtest::logMessages().size();
+
+  EXPECT_EQ(resources().loadMusic("missing.ogg", "missing"), -1);
+  EXPECT_EQ(messagesFrom(before), (Lines{"Loading music file missing.ogg",
+                                         "Failed to load missing.ogg", "Failed to load music!"}));
+  EXPECT_EQ(resources().getMusic("missing"), nullptr);
+
+  EXPECT_EQ(resources().loadMusic("tune.ogg", "last"), 0);
+  before = bwtest::logMessages().size();
+  EXPECT_EQ(resources().loadMusic("tune.ogg", "one too many"), -1);
+  EXPECT_EQ(messagesFrom(before), (Lines{"Trying to load one too many pieces of music."}));
+}
+
+TEST(ResourceManager, ShutDownDeletesEverythingAndEmptiesTheTables) {
+  Resources started;
+  ASSERT_EQ(resources().loadSprite("s.txt", "a"), 0);
+  ASSERT_EQ(resources().loadSound("tone.wav", "a"), 0);
+  ASSERT_EQ(resources().loadMusic("tune.ogg", "a"), 0);
+
+  resources().shutDown();
+  EXPECT_EQ(resources().getSprite("a"), nullptr);
+  EXPECT_EQ(resources().getSound("a"), nullptr);
+  EXPECT_EQ(resources().getMusic("a"), nullptr);
+
+  resources().startUp();
+  EXPECT_EQ(resources().loadSprite("s.txt", "a"), 0);
+  EXPECT_EQ(resources().loadSound("tone.wav", "a"), 0);
+  EXPECT_EQ(resources().loadMusic("tune.ogg", "a"), 0);
+}

@@ -1,0 +1,113 @@
+// The spritecheck tool, run as a program on files in a temporary folder.
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "LogManager.h"
+#include "TestObjects.h"
+
+extern char **environ;
+
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string output;
+};
+
+/// Runs spritecheck with the arguments in the working folder; no shell is involved.
+ToolRun spritecheck(std::vector<std::string> args) {
+  args.insert(args.begin(), BW_SPRITECHECK);
+  std::vector<char *> argv;
+  for (std::string &arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "spritecheck.out", O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  pid_t pid = 0;
+  ToolRun run{-1, ""};
+  if (posix_spawn(&pid, BW_SPRITECHECK, &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.output = bwtest::readFile("spritecheck.out");
+  std::filesystem::remove("spritecheck.out");
+  return run;
+}
+
+bool contains(const std::string &text, const std::string &part) {
+  return text.find(part) != std::string::npos;
+}
+
+void writeFile(const std::string &path, const std::string &text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+const char *const GOOD = "frames 2\nwidth 3\nheight 2\ncolor red\nabc\ndef\nend\n x \n/|\\\nend\neof\n";
+const char *const BAD = "frames 1\nwidth 3\n";
+
+}  // namespace
+
+TEST(Spritecheck, ShowsAGoodFileFrameByFrameAndLeavesNoLog) {
+  bwtest::ScopedTempDir dir;
+  writeFile("good sprite.txt", GOOD);
+
+  const ToolRun run = spritecheck({"--plain", "good sprite.txt"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(contains(run.output, "sprite.txt sprite file.")) << run.output;
+  EXPECT_TRUE(contains(run.output, "2 frames, 3 x 2, colour red")) << run.output;
+  EXPECT_TRUE(contains(run.output, "|abc|\n  |def|\n")) << run.output;
+  EXPECT_TRUE(contains(run.output, "| x |\n  |/|\\|\n")) << run.output;
+  EXPECT_FALSE(std::filesystem::exists(bw::LOGFILE_NAME));
+}
+
+TEST(Spritecheck, ColoursEachFrameInTheSpritesColour) {
+  bwtest::ScopedTempDir dir;
+  writeFile("good.txt", GOOD);
+  const ToolRun run = spritecheck({"good.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(contains(run.output, "\033[1;31mabc\033[0m")) << run.output;
+}
+
+TEST(Spritecheck, ABadFileFailsWithTheLoadersMessages) {
+  bwtest::ScopedTempDir dir;
+  writeFile("good.txt", GOOD);
+  writeFile("bad.txt", BAD);
+
+  const ToolRun run = spritecheck({"--plain", "good.txt", "bad.txt", "--", "-missing.txt"});
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_TRUE(contains(run.output, "2 frames, 3 x 2, colour red")) << run.output;
+  EXPECT_TRUE(contains(run.output, "Sprite file doesn't have a height\n")) << run.output;
+  EXPECT_TRUE(contains(run.output, "Unable to read color from sprite file\n")) << run.output;
+  EXPECT_TRUE(contains(run.output, "Failed to load sprite because of messed up headers.\n"))
+      << run.output;
+  EXPECT_TRUE(contains(run.output, "-missing.txt sprite file.\n")) << run.output;
+  EXPECT_FALSE(std::filesystem::exists(bw::LOGFILE_NAME));
+}
+
+TEST(Spritecheck, KeepsTheLogInTheWorkingFolderWhenAsked) {
+  bwtest::ScopedTempDir dir;
+  writeFile("bad.txt", BAD);
+  const ToolRun run = spritecheck({"--log", "bad.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(contains(bwtest::readFile(bw::LOGFILE_NAME),
+                       "Failed to load sprite because of messed up headers.\n"));
+}
+
+TEST(Spritecheck, WithoutFilesOrWithAnUnknownOptionItIsAUsageError) {
+  bwtest::ScopedTempDir dir;
+  EXPECT_EQ(spritecheck({}).status, 2);
+  EXPECT_EQ(spritecheck({"--colour"}).status, 2);
+  EXPECT_FALSE(std::filesystem::exists(bw::LOGFILE_NAME));
+}

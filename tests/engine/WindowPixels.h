@@ -1,0 +1,96 @@
+#ifndef BW_TEST_WINDOW_PIXELS_H
+#define BW_TEST_WINDOW_PIXELS_H
+
+// Reading the window back under the virtual display: the cells a test drew, told apart by
+// their background rectangles and by the colour of their glyphs.
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include <SFML/Graphics.hpp>
+#include <gtest/gtest.h>
+
+#include "GraphicsManager.h"
+#include "Position.h"
+#include "TestObjects.h"
+
+namespace bwtest {
+
+inline bw::GraphicsManager &graphics() { return bw::GraphicsManager::getInstance(); }
+
+/// A started graphics manager, in a temporary folder holding the font and an open log,
+/// with its back buffer cleared to black; shut down at the end of the scope.
+class GraphicsScope {
+ public:
+  GraphicsScope() {
+    std::filesystem::copy_file(BW_SOURCE_DIR "/bw-font.ttf", bw::FONT_FILE_DEFAULT);
+    result = graphics().startUp();
+    if (result != 0) {
+      std::string log_text;
+      for (const std::string &message : logMessages()) log_text += "\n" + message;
+      ADD_FAILURE() << "the graphics manager did not start:" << log_text;
+      return;
+    }
+    graphics().getWindow()->clear(sf::Color::Black);
+  }
+  ~GraphicsScope() { graphics().shutDown(); }
+  GraphicsScope(const GraphicsScope &) = delete;
+  GraphicsScope &operator=(const GraphicsScope &) = delete;
+
+  int result;
+
+ private:
+  ScopedLog log;
+};
+
+/// What the back buffer holds once the queued cells are drawn.
+inline sf::Image grab() {
+  graphics().flush();
+  sf::RenderWindow &window = *graphics().getWindow();
+  sf::Texture texture;
+  texture.create(window.getSize().x, window.getSize().y);
+  texture.update(window);
+  return texture.copyToImage();
+}
+
+/// The top-left pixel of a cell of the window.
+inline sf::Vector2u cellOrigin(int x, int y) {
+  const bw::Position pixels = graphics().spacesToPixels(bw::Position(x, y));
+  return sf::Vector2u(pixels.getX(), pixels.getY());
+}
+
+/// One character per cell of a row, from column first to last: '#' where the cell's
+/// background rectangle shows `color`, '.' elsewhere. Sampled in the middle of the
+/// rectangle below the baseline, where no glyph reaches and no neighbour's rectangle does.
+inline std::string backgroundRow(const sf::Image &image, int row, int first, int last,
+                                 sf::Color color) {
+  std::string text;
+  for (int x = first; x <= last; x++) {
+    const sf::Vector2u origin = cellOrigin(x, row);
+    text += image.getPixel(origin.x + 7, origin.y + 35) == color ? '#' : '.';
+  }
+  return text;
+}
+
+/// How many pixels inside a cell's background rectangle (pixels 1 to 13 across and 8 to
+/// 38 down from the cell's corner) have the colour; rows 36 to 38 are left out, where the
+/// tallest glyphs of the row below begin. A wide glyph reaches a little past the rectangle.
+inline int pixelsOf(const sf::Image &image, bw::Position cell, sf::Color color) {
+  const sf::Vector2u origin = cellOrigin(cell.getX(), cell.getY());
+  int count = 0;
+  for (unsigned y = origin.y + 8; y <= origin.y + 35; y++)
+    for (unsigned x = origin.x + 1; x <= origin.x + 13; x++)
+      if (image.getPixel(x, y) == color) count++;
+  return count;
+}
+
+inline std::string str(sf::Color c) {
+  std::ostringstream text;
+  text << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
+  return text.str();
+}
+
+}  // namespace bwtest
+
+#endif

@@ -1,0 +1,188 @@
+#include "GameTestHelper.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "EventStep.h"
+#include "GameManager.h"
+#include "LogManager.h"
+#include "ObjectList.h"
+#include "ObjectListIterator.h"
+#include "WorldManager.h"
+#include "game.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Links every file of the source folder's data directory except the missing ones.
+void linkDataFolder(const fs::path &folder, const std::string &name,
+                    const std::vector<std::string> &missing) {
+  fs::create_directory(folder / name);
+  for (const fs::directory_entry &entry : fs::directory_iterator(fs::path(BW_SOURCE_DIR) / name)) {
+    const std::string relative = name + "/" + entry.path().filename().string();
+    bool left_out = false;
+    for (const std::string &file : missing) {
+      left_out = left_out || file == relative;
+    }
+    if (!left_out) {
+      fs::create_symlink(entry.path(), folder / relative);
+    }
+  }
+}
+
+}  // namespace
+
+GameSession::GameSession(bool load_resources, const std::vector<std::string> &missing) {
+  original_folder = fs::current_path().string();
+  std::string pattern = (fs::temp_directory_path() / "bw-game-XXXXXX").string();
+  temp_folder = mkdtemp(&pattern[0]);
+  const fs::path folder(temp_folder);
+  linkDataFolder(folder, "sprites", missing);
+  linkDataFolder(folder, "sounds", missing);
+  fs::create_symlink(fs::path(BW_SOURCE_DIR) / "bw-font.ttf", folder / "bw-font.ttf");
+  fs::current_path(folder);
+
+  bw::GameManager &game_manager = bw::GameManager::getInstance();
+  bw::LogManager::getInstance().startUp();
+  bw::LogManager::getInstance().setFlush(true);
+  EXPECT_EQ(game_manager.startUp(), 0) << "the managers need a display (run under Xvfb)";
+  bw::GraphicsManager::getInstance().setBackgroundColor(bw::BLUE);
+  if (load_resources) {
+    loadResources();
+  }
+}
+
+GameSession::~GameSession() {
+  bw::GameManager::getInstance().shutDown();
+  fs::current_path(original_folder);
+  std::error_code ignored;
+  fs::remove_all(temp_folder, ignored);
+}
+
+const std::string &GameSession::folder() const {
+  return temp_folder;
+}
+
+std::vector<std::string> GameSession::logLines() const {
+  std::vector<std::string> lines;
+  std::ifstream log(fs::path(temp_folder) / "brimwick.log");
+  std::string line;
+  while (std::getline(log, line)) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void FrameDriver::press(bw::Input::Key key) {
+  if (held.insert(key).second) {
+    pressed_now.push_back(key);
+  }
+}
+
+void FrameDriver::release(bw::Input::Key key) {
+  if (held.erase(key) > 0) {
+    released_now.push_back(key);
+  }
+}
+
+bool FrameDriver::isHeld(bw::Input::Key key) const {
+  return held.count(key) > 0;
+}
+
+int FrameDriver::frame() {
+  for (bw::Input::Key key : pressed_now) {
+    sendKey(key, bw::KEY_PRESSED);
+  }
+  for (bw::Input::Key key : released_now) {
+    sendKey(key, bw::KEY_RELEASED);
+  }
+  pressed_now.clear();
+  released_now.clear();
+  // Held keys are polled in the order of their engine values.
+  for (int key : held) {
+    sendKey(static_cast<bw::Input::Key>(key), bw::KEY_DOWN);
+  }
+  const int this_step = step++;
+  sendStep(this_step);
+  bw::WorldManager::getInstance().update();
+  bw::WorldManager::getInstance().draw();
+  bw::GraphicsManager::getInstance().swapBuffers();
+  return this_step;
+}
+
+int FrameDriver::getStep() const {
+  return step;
+}
+
+void sendKey(bw::Input::Key key, bw::EventKeyboardAction action) {
+  const bw::EventKeyboard event(key, action);
+  bw::GameManager::getInstance().onEvent(&event);
+}
+
+void sendStep(int step_count) {
+  const bw::EventStep event(step_count);
+  bw::GameManager::getInstance().onEvent(&event);
+}
+
+void step(int count) {
+  for (int i = 0; i < count; i++) {
+    sendStep();
+    bw::WorldManager::getInstance().update();
+  }
+}
+
+std::vector<bw::Object *> objectsOfType(const std::string &type) {
+  std::vector<bw::Object *> found;
+  const bw::ObjectList objects = bw::WorldManager::getInstance().getAllObjects();
+  for (bw::ObjectListIterator it(&objects); !it.isDone(); it.next()) {
+    if (it.currentObject()->getType() == type) {
+      found.push_back(it.currentObject());
+    }
+  }
+  return found;
+}
+
+int countType(const std::string &type) {
+  return static_cast<int>(objectsOfType(type).size());
+}
+
+bool cellShows(bw::Position cell, bw::Color color) {
+  bw::GraphicsManager &graphics = bw::GraphicsManager::getInstance();
+  bw::WorldManager::getInstance().draw();
+  graphics.flush();
+  sf::RenderWindow *window = graphics.getWindow();
+  sf::Texture texture;
+  texture.create(window->getSize().x, window->getSize().y);
+  texture.update(*window);
+  const sf::Image image = texture.copyToImage();
+  window->clear(bw::brimwickColorToSFMLColor(graphics.getBackgroundColor()));
+
+  const sf::Color wanted = bw::brimwickColorToSFMLColor(color);
+  const bw::Position corner = graphics.spacesToPixels(cell);
+  const int width = static_cast<int>(graphics.charWidth());
+  const int height = static_cast<int>(graphics.charHeight());
+  for (int y = corner.getY(); y < corner.getY() + height; y++) {
+    for (int x = corner.getX(); x < corner.getX() + width; x++) {
+      if (image.getPixel(x, y) == wanted) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::string writeSpriteFile(const std::string &name, int width, int height, const std::string &color) {
+  std::ofstream file(name);
+  file << "frames 1\nwidth " << width << "\nheight " << height << "\ncolor " << color << "\n";
+  for (int row = 0; row < height; row++) {
+    file << std::string(width, '#') << "\n";
+  }
+  file << "end\neof\n";
+  return name;
+}

@@ -1,0 +1,73 @@
+// libFuzzer target: feeds arbitrary bytes as a sprite file through the resource
+// manager's loader, which must never crash, leak or read out of bounds.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "LogManager.h"
+#include "ResourceManager.h"
+
+namespace {
+
+std::string work_dir;
+std::string input_path;
+
+void removeWorkDir() {
+  if (work_dir.empty()) {
+    return;
+  }
+  unlink(input_path.c_str());
+  unlink((work_dir + "/" + bw::LOGFILE_NAME).c_str());
+  rmdir(work_dir.c_str());
+}
+
+}  // namespace
+
+// The log is opened in a private directory where the log file is a link to /dev/null,
+// so every log line is still formatted but nothing piles up on disk. The working
+// directory is restored, so that relative corpus and crash file paths keep working.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  // A memory file system where there is one: rewriting the input file on a disk costs
+  // far more than loading it.
+  char pattern[] = "/dev/shm/sprite_fuzzer.XXXXXX";
+  char fallback_pattern[] = "/tmp/sprite_fuzzer.XXXXXX";
+  char *dir = mkdtemp(pattern);
+  if (dir == nullptr) {
+    dir = mkdtemp(fallback_pattern);
+  }
+  char *old_dir = getcwd(nullptr, 0);
+  if (old_dir == nullptr || dir == nullptr || chdir(dir) != 0) {
+    std::perror("sprite_fuzzer: temporary directory");
+    std::abort();
+  }
+  work_dir = dir;
+  input_path = work_dir + "/input.txt";
+  std::atexit(removeWorkDir);
+  if (symlink("/dev/null", bw::LOGFILE_NAME.c_str()) != 0 ||
+      bw::LogManager::getInstance().startUp() != 0 || chdir(old_dir) != 0) {
+    std::perror("sprite_fuzzer: log");
+    std::abort();
+  }
+  free(old_dir);
+  bw::ResourceManager::getInstance().startUp();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  FILE *file = std::fopen(input_path.c_str(), "wb");
+  if (file == nullptr) {
+    return 0;
+  }
+  std::fwrite(data, 1, size, file);
+  std::fclose(file);
+  bw::ResourceManager &resource_manager = bw::ResourceManager::getInstance();
+  if (resource_manager.loadSprite(input_path, "fuzz") == 0) {
+    resource_manager.unloadSprite("fuzz");
+  }
+  return 0;
+}
