@@ -17,10 +17,16 @@ export ALSOFT_DRIVERS=null
 jobs=$(nproc)
 root=$(pwd)
 
+# Tests that press real keys share the display's keyboard, so they run one at a time.
+run_unit_tests() {
+  ctest --test-dir "$1" --output-on-failure -j"$jobs" -E '^InputManager\.'
+  ctest --test-dir "$1" --output-on-failure -R '^InputManager\.'
+}
+
 echo "== normal build =="
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure
+run_unit_tests build
 
 echo "== sanitizer build =="
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
@@ -28,6 +34,9 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBW_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure
+run_unit_tests build-asan
+
+echo "== sprite loader fuzzing =="
+tools/run_fuzzer.sh 60
 
 echo "all tests passed"

@@ -9,7 +9,7 @@ const std::string KEYBOARD_EVENT = "bw::keyboard";
 
 namespace Input {
 /// The engine's keys; every other key is UNDEFINED_KEY.
-enum Key {
+enum Key : int {
   UNDEFINED_KEY = -1,
   SPACE, RETURN, ESCAPE, TAB, LEFT_ARROW, RIGHT_ARROW, UP_ARROW, DOWN_ARROW,
   PAUSE, DASH, EQUAL, TILDE, PERIOD, COMMA, SLASH,
@@ -20,7 +20,7 @@ enum Key {
 };
 }  // namespace Input
 
-enum EventKeyboardAction {
+enum EventKeyboardAction : int {
   UNDEFINED_KEYBOARD_ACTION = -1,
   KEY_PRESSED,
   KEY_RELEASED,

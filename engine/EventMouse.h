@@ -8,14 +8,14 @@ namespace bw {
 
 const std::string MOUSE_EVENT = "bw::mouse";
 
-enum EventMouseButton {
+enum EventMouseButton : int {
   UNDEFINED_MOUSE_BUTTON = -1,
   MOUSE_LEFT,
   MOUSE_RIGHT,
   MOUSE_MIDDLE,
 };
 
-enum EventMouseAction {
+enum EventMouseAction : int {
   UNDEFINED_MOUSE_ACTION = -1,
   CLICKED,
   PRESSED,

@@ -18,14 +18,19 @@ const sf::Vector2f WHITE_TEXEL(1.f, 1.f);
 const float GLYPH_PADDING = 1.f;
 
 // Creating a window on a machine without a display aborts the process inside SFML,
-// so the display is tried first.
+// so the display is tried first. A busy X server may turn a connection away for a
+// moment, so a refusal is retried a few times before it counts.
 bool displayAvailable() {
-  Display *display = XOpenDisplay(nullptr);
-  if (display == nullptr) {
-    return false;
+  const int attempts = 5;
+  for (int attempt = 0; attempt < attempts; attempt++) {
+    Display *display = XOpenDisplay(nullptr);
+    if (display != nullptr) {
+      XCloseDisplay(display);
+      return true;
+    }
+    sf::sleep(sf::milliseconds(20));
   }
-  XCloseDisplay(display);
-  return true;
+  return false;
 }
 
 // The code point sf::Text would draw for ch (it widens chars with the default locale).

@@ -12,7 +12,7 @@ namespace bw {
 
 class Frame;
 
-enum Color {
+enum Color : int {
   BLACK,
   RED,
   GREEN,
@@ -23,7 +23,7 @@ enum Color {
   WHITE,
 };
 
-enum Justification {
+enum Justification : int {
   LEFT,
   CENTER,
   RIGHT,

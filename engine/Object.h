@@ -13,7 +13,7 @@ class Sprite;
 
 const std::string UNDEFINED_OBJECT = "bw::undefined";
 
-enum Solidness {
+enum Solidness : int {
   BLOCKING,     ///< collides, and two blocking objects never overlap
   OVERLAPPING,  ///< collides, but never refuses a move
   INTANGIBLE,   ///< takes part in no collision

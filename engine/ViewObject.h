@@ -8,7 +8,7 @@
 
 namespace bw {
 
-enum ViewObjectLocation {
+enum ViewObjectLocation : int {
   TOP_LEFT,
   TOP_CENTER,
   TOP_RIGHT,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -13,6 +14,7 @@
 #include "GameManager.h"
 #include "GameTestHelper.h"
 #include "Hero1.h"
+#include "Ground.h"
 #include "Hero2.h"
 #include "Level1.h"
 #include "Level2.h"
@@ -105,7 +107,7 @@ class Player {
       if (!hero) continue;
       const HeroKeys &keys = hero->getPlayer() == 1 ? FIRST_KEYS : SECOND_KEYS;
       if (releaseHeld(frames, keys)) continue;
-      switch (choose(hero, hero == front)) {
+      switch (choose(hero, hero == front ? rear : front, hero == front)) {
         case Act::JUMP: frames.press(keys.jump); break;
         case Act::FORWARD: frames.press(keys.right); break;
         case Act::BACK: frames.press(keys.left); break;
@@ -165,17 +167,18 @@ class Player {
     return false;
   }
 
-  /// Steps until this foe's sword can next be live (0 when it may be now).
-  static int stepsToSword(const Foe *foe) {
+  /// Steps until this foe can next hurt a hero beside it: its sword or a shot from its
+  /// pistol (0 when it may do so now).
+  static int stepsToHarm(const Foe *foe) {
     if (foe->getAction() == STAB) return 0;
     if (dynamic_cast<const Corporal *>(foe)) {
-      if (foe->getAction() == SHOOT) return 0;
-      // Decisions 20 and 21 of the 23-decision cycle stab; four in five others idle.
+      if (foe->getAction() == SHOOT) return 39 - foe->getActionCount();
+      // Decisions 20 and 21 of the 23-decision cycle stab; most others idle one step.
       return (19 - foe->getDecisionCount()) + 4;
     }
     // Every tenth decision stabs; moves and idles alternate at 2 and 1 steps.
     const int left = 9 - foe->getDecisionCount() % 10;
-    return left * 3 / 2 + 4;
+    return left * 3 / 2 + 5;
   }
 
   static Foe *nearestFoe(const Hero *hero) {
@@ -187,18 +190,43 @@ class Player {
     return best;
   }
 
-  static Act choose(const Hero *hero, bool in_front) {
+  /// A shot will reach the hero within the given number of steps.
+  static bool shotWithin(const Hero *hero, int steps) {
+    for (int arrival : shotArrivals(hero)) {
+      if (arrival >= 0 && arrival <= steps) return true;
+    }
+    return false;
+  }
+
+  static bool canStepBack(const Hero *hero, const Hero *other) {
+    const int x = hero->getPosition().getX();
+    if (x <= 4) return false;
+    return !other || other->getPosition().getX() + 12 < x - 1 || other->getPosition().getX() > x;
+  }
+
+  static Act choose(const Hero *hero, const Hero *other, bool in_front) {
     if (!ready(hero)) return Act::NONE;
     if (shouldJump(hero)) return Act::JUMP;
-    if (!onGround(hero) || !in_front) return Act::NONE;
+    if (!onGround(hero)) return Act::NONE;
+    const bool shot_soon = shotWithin(hero, 30);
+    if (!in_front) {
+      // Make room for the hero in front to step back.
+      return hero->getPosition().getX() > 4 && !shot_soon ? Act::BACK : Act::NONE;
+    }
     const Foe *foe = nearestFoe(hero);
     if (!foe) return Act::NONE;
-    // Columns to walk before the foe is within the sword's reach.
+    // Columns to walk before the foe is within the sword's reach (and the foe's).
     const int walk = foe->getPosition().getX() - (hero->getPosition().getX() + 15);
-    const int safe_steps = stepsToSword(foe);
-    if (walk <= 0) return safe_steps >= 12 ? Act::STAB : Act::BACK;
-    if (safe_steps >= walk + 14) return Act::FORWARD;
-    return walk <= 3 ? Act::BACK : Act::NONE;
+    // Walking in and stabbing takes a step per column and about 12 more.
+    const bool engage = stepsToHarm(foe) >= std::max(walk, 0) + 12 && !shot_soon;
+    if (walk <= 0) {
+      if (engage) return Act::STAB;
+      return canStepBack(hero, other) ? Act::BACK : Act::JUMP;
+    }
+    if (shot_soon) return Act::NONE;
+    if (engage || walk > 6) return Act::FORWARD;
+    if (walk < 2 && canStepBack(hero, other)) return Act::BACK;
+    return Act::NONE;
   }
 };
 
@@ -235,11 +263,21 @@ struct StageStart {
 
 TEST(Playthrough, TwoPlayersWinAllFiveStagesAndTheWinScreenEndsTheGame) {
   GameSession session;
-  populateWorld();
   FrameDriver frames;
   Player player;
   bw::GameManager &game_manager = bw::GameManager::getInstance();
 
+  if (getenv("BW_START")) {
+    new Ground;
+    switch (atoi(getenv("BW_START"))) {
+      case 2: new Level2; break;
+      case 3: new Level3; break;
+      case 4: new Level4; break;
+      case 5: new Level5; break;
+      default: new Level1; break;
+    }
+  } else {
+  populateWorld();
   frames.press(Key::Q);
   frames.frame();
   frames.release(Key::Q);
@@ -247,6 +285,7 @@ TEST(Playthrough, TwoPlayersWinAllFiveStagesAndTheWinScreenEndsTheGame) {
   frames.press(Key::U);
   frames.frame();
   frames.release(Key::U);
+  }
 
   std::vector<StageStart> stages;
   std::string stage;
@@ -260,6 +299,19 @@ TEST(Playthrough, TwoPlayersWinAllFiveStagesAndTheWinScreenEndsTheGame) {
       if (trace()) printf("%5d stage %s\n", frames.getStep() - 1, now.c_str());
     }
     if (trace()) traceChanges(frames.getStep() - 1);
+    if (getenv("BW_VERBOSE")) {
+      for (bw::Object *object : objectsOfType("Hero")) {
+        const Hero *hero = static_cast<Hero *>(object);
+        printf("      H%d x%d y%d a%d c%d |", hero->getPlayer(), hero->getPosition().getX(),
+               hero->getPosition().getY(), hero->getAction(), hero->getActionCount());
+      }
+      for (const Foe *foe : foes()) {
+        printf(" %c x%d a%d c%d d%d f%d |", foe->getType()[0], foe->getPosition().getX(), foe->getAction(),
+               foe->getActionCount(), foe->getDecisionCount(), foe->getFacing());
+      }
+      printf("\n");
+    }
+    if (getenv("BW_STOP") && stages.size() > 1 + (getenv("BW_START") ? 1u : 0u)) break;
   }
   for (const StageStart &start : stages) {
     printf("%s from step %d\n", start.stage.c_str(), start.step);
