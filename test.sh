@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: a normal build, a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzz run of the sprite loader.
+# AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzz run of the sprite loader,
+# and the real program end to end under a virtual display.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/install_deps.sh
@@ -10,7 +11,9 @@ bw_install_missing "${BW_GAME_PACKAGES[@]}" "${BW_TEST_PACKAGES[@]}"
 # the audio library's silent output.
 if [ -z "${DISPLAY:-}" ] && [ -z "${BW_UNDER_XVFB:-}" ]; then
   export BW_UNDER_XVFB=1
-  exec xvfb-run -a -s "-screen 0 2048x1536x24" "$0" "$@"
+  # -noreset: the server would otherwise reset whenever its last client leaves, dropping
+  # connections that arrive meanwhile (each test is its own client).
+  exec xvfb-run -a -s "-screen 0 2048x1536x24 -noreset" "$0" "$@"
 fi
 export ALSOFT_DRIVERS=null
 
@@ -38,5 +41,8 @@ run_unit_tests build-asan
 
 echo "== sprite loader fuzzing =="
 tools/run_fuzzer.sh 60
+
+echo "== the program end to end, and a one-minute soak of its sanitizer build =="
+tests/e2e/run_all.sh build/pirates "$root" --soak-program build-asan/pirates
 
 echo "all tests passed"

@@ -1,10 +1,11 @@
 #include "GraphicsManager.h"
 
-#include <X11/Xlib.h>
-
 #include "Frame.h"
 #include "LogManager.h"
 #include "utility.h"
+
+// Last: Xlib's macros (None, Status, Bool) would clash with names in other headers.
+#include <X11/Xlib.h>
 
 namespace bw {
 
@@ -17,20 +18,19 @@ const sf::Vector2f WHITE_TEXEL(1.f, 1.f);
 // The glyph padding sf::Text puts around each glyph quad.
 const float GLYPH_PADDING = 1.f;
 
-// Creating a window on a machine without a display aborts the process inside SFML,
-// so the display is tried first. A busy X server may turn a connection away for a
-// moment, so a refusal is retried a few times before it counts.
-bool displayAvailable() {
+// Creating a window on a machine without a display aborts the process inside SFML, so
+// the display is tried first. A server that is resetting (it does so whenever its last
+// client leaves) turns connections away for a moment, so a refusal is retried a few times.
+Display *openDisplay() {
   const int attempts = 5;
   for (int attempt = 0; attempt < attempts; attempt++) {
     Display *display = XOpenDisplay(nullptr);
     if (display != nullptr) {
-      XCloseDisplay(display);
-      return true;
+      return display;
     }
     sf::sleep(sf::milliseconds(20));
   }
-  return false;
+  return nullptr;
 }
 
 // The code point sf::Text would draw for ch (it widens chars with the default locale).
@@ -109,12 +109,16 @@ int GraphicsManager::startUp() {
     return 0;
   }
   LogManager &log_manager = LogManager::getInstance();
-  if (!displayAvailable()) {
+  Display *display = openDisplay();
+  if (display == nullptr) {
     log_manager.writeLog("GraphicsManager failed to start: SFML window didn't initialize.");
     return -1;
   }
   window = new sf::RenderWindow(sf::VideoMode(horizontal_pixels, vertical_pixels, 32),
                                 WINDOW_TITLE_DEFAULT, sf::Style::Titlebar);
+  // Closed only now: had it been the server's last client, the server would reset and
+  // could refuse SFML's own connection.
+  XCloseDisplay(display);
   // A window as large as the screen is placed at its top-left corner, where all of it shows.
   window->setPosition(sf::Vector2i(0, 0));
   window->setMouseCursorVisible(false);

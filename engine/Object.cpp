@@ -37,7 +37,8 @@ Object::Object()
       sprite_index(0),
       sprite_slowdown(1),
       sprite_slowdown_count(0),
-      box() {
+      box(),
+      grid_slot(-1) {
   static int id_count = 0;
   id = ++id_count;
   WorldManager::getInstance().insertObject(this);
@@ -69,7 +70,10 @@ void Object::setType(std::string new_type) { type = new_type; }
 
 std::string Object::getType() const { return type; }
 
-void Object::setPosition(Position new_position) { position = new_position; }
+void Object::setPosition(Position new_position) {
+  position = new_position;
+  WorldManager::getInstance().objectChanged(this);
+}
 
 Position Object::getPosition() const { return position; }
 
@@ -97,6 +101,7 @@ bool Object::isSolid() const { return solidness != INTANGIBLE; }
 
 int Object::setSolidness(Solidness new_solidness) {
   solidness = new_solidness;
+  WorldManager::getInstance().objectChanged(this);
   return 0;
 }
 
@@ -108,6 +113,7 @@ void Object::setSprite(Sprite *new_sprite, bool set_box) {
   if (set_box && sprite != nullptr) {
     box.setHorizontal(sprite->getWidth() - 1);
     box.setVertical(sprite->getHeight() - 1);
+    WorldManager::getInstance().objectChanged(this);
   }
 }
 
@@ -135,7 +141,10 @@ void Object::setSpriteSlowdownCount(int count) { sprite_slowdown_count = count; 
 
 int Object::getSpriteSlowdownCount() const { return sprite_slowdown_count; }
 
-void Object::setBox(Box new_box) { box = new_box; }
+void Object::setBox(Box new_box) {
+  box = new_box;
+  WorldManager::getInstance().objectChanged(this);
+}
 
 Box Object::getBox() const { return box; }
 

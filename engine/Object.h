@@ -75,6 +75,8 @@ class Object {
   Box getBox() const;
 
  private:
+  friend class SpatialGrid;
+
   int id;
   std::string type;
   Position position;
@@ -90,6 +92,8 @@ class Object {
   int sprite_slowdown;
   int sprite_slowdown_count;
   Box box;
+  /// Where the world manager's collision index keeps this object; -1 outside the world.
+  int grid_slot;
 };
 
 }  // namespace bw

@@ -34,6 +34,7 @@ WorldManager &WorldManager::getInstance() {
 int WorldManager::startUp() {
   all_objects.clear();
   to_delete.clear();
+  grid.clear();
   return Manager::startUp();
 }
 
@@ -47,14 +48,22 @@ void WorldManager::shutDown() {
   Manager::shutDown();
 }
 
-int WorldManager::insertObject(Object *object) { return all_objects.insert(object); }
+int WorldManager::insertObject(Object *object) {
+  if (all_objects.insert(object) != 0) return -1;
+  grid.insert(object);
+  return 0;
+}
 
 int WorldManager::removeObject(Object *object) {
   // A deleted object must never be deleted again or followed.
   to_delete.remove(object);
   if (object == followed_object) followed_object = nullptr;
-  return all_objects.remove(object);
+  if (all_objects.remove(object) != 0) return -1;
+  grid.remove(object);
+  return 0;
 }
+
+void WorldManager::objectChanged(Object *object) { grid.update(object); }
 
 ObjectList WorldManager::getAllObjects() const { return all_objects; }
 
@@ -127,16 +136,14 @@ int WorldManager::moveObject(Object *object, Position where) {
 
 ObjectList WorldManager::isCollision(Object *object, Position where) const {
   ObjectList collisions;
-  const Box moved_box = getWorldBox(object, where);
-  for (ObjectListIterator it(&all_objects); !it.isDone(); it.next()) {
-    Object *other = it.currentObject();
-    if (other == object || !other->isSolid()) continue;
-    if (boxIntersectsBox(getWorldBox(other), moved_box)) collisions.insert(other);
-  }
+  grid.findCollisions(object, getWorldBox(object, where), collisions);
   return collisions;
 }
 
-void WorldManager::setBoundary(Box new_boundary) { boundary = new_boundary; }
+void WorldManager::setBoundary(Box new_boundary) {
+  boundary = new_boundary;
+  grid.setBoundary(boundary);
+}
 
 Box WorldManager::getBoundary() const { return boundary; }
 

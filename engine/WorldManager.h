@@ -5,6 +5,7 @@
 #include "Manager.h"
 #include "ObjectList.h"
 #include "Position.h"
+#include "SpatialGrid.h"
 
 namespace bw {
 
@@ -51,13 +52,19 @@ class WorldManager : public Manager {
   int setViewFollowing(Object *object);
 
  private:
+  friend class Object;
+
   WorldManager();
+  /// Called by an object whose position, box or solidness has changed.
+  void objectChanged(Object *object);
 
   ObjectList all_objects;
   ObjectList to_delete;
   Box boundary;
   Box view;
   Object *followed_object;
+  /// Finds collision candidates near a box instead of walking the whole list.
+  SpatialGrid grid;
 };
 
 }  // namespace bw

@@ -32,4 +32,4 @@ bw_install_missing() {
 BW_GAME_PACKAGES=(build-essential cmake libsfml-dev libx11-dev)
 # What the tests need on top: GoogleTest, a virtual display with software OpenGL,
 # key presses, screenshots, the fuzzer's compiler and runtime.
-BW_TEST_PACKAGES=(libgtest-dev xvfb xauth libgl1-mesa-dri xdotool imagemagick x11-utils clang libclang-rt-14-dev)
+BW_TEST_PACKAGES=(libgtest-dev python3 xvfb xauth libgl1-mesa-dri xdotool imagemagick x11-utils clang libclang-rt-14-dev)

@@ -9,15 +9,16 @@ ROOT is the project root (its sprites/, sounds/ and bw-font.ttf are the data); w
 
 import argparse
 import os
-import shutil
 import signal
 import sys
 import time
 
+# The harness is imported from here without leaving compiled files in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (COLUMNS, TIME_STAMP, Game, XServer, check, failures, is_blue, is_cyan,  # noqa: E402
-                     is_dark, is_magenta, is_white, is_yellow, make_workdir, read_log,
-                     read_sprite_frames, untimed)
+from harness import (COLUMNS, ROWS, TIME_STAMP, Game, XServer, check, failures,  # noqa: E402
+                     is_blue, is_cyan, is_dark, is_magenta, is_white, is_yellow, make_workdir,
+                     read_log, read_sprite_frames, untimed)
 
 NOTICE = "Failed to load resource!\nSee log for more details.\n"
 INSTRUCTION_CORNER = (71, 21)
@@ -41,31 +42,57 @@ class Data:
         self.ground = sprite("Fancy_Ground.txt")[0]
 
 
-def poll(game, condition, timeout, pause=0.15):
-    """Lets the program run in short slices and photographs it frozen after each, until
-    `condition(shot)` holds; returns that screenshot, or the last one on timeout."""
+def poll(game, condition, timeout, pause=0.1):
+    """Screenshots until `condition(shot)` holds; returns that screenshot, or the last one
+    when the time is up or the program has ended."""
     deadline = time.monotonic() + timeout
     shot = None
     while time.monotonic() < deadline and game.running():
-        time.sleep(pause)
-        shot = game.frozen_screenshot()
+        shot = game.screenshot()
         if condition(shot):
             return shot
+        time.sleep(pause)
     return shot
 
 
-def first_picture_at_its_place(shot, data):
-    column, row = INSTRUCTION_CORNER
-    return not shot.picture_mismatches(data.instruction1, column, row, is_white)
+def picture_shown(shot, rows, corner, test=is_white):
+    """True if the screenshot shows the sprite frame `rows` with its top-left cell at
+    `corner`, cell for cell."""
+    return shot is not None and not shot.picture_mismatches(rows, corner[0], corner[1], test)
 
 
-def second_picture_at_its_place(shot, data):
-    column, row = INSTRUCTION_CORNER
-    return not shot.picture_mismatches(data.instruction2, column, row, is_white)
+def picture_glimpsed(shot, rows, corner, test=is_white):
+    """A quick look for polling: the first character of every row of the frame shows."""
+    for y, text in enumerate(rows):
+        x = len(text) - len(text.lstrip())
+        if x < len(text) and not shot.cell_has(corner[0] + x, corner[1] + y, test):
+            return False
+    return True
+
+
+def check_picture(name, shot, rows, corner, source, test=is_white):
+    if shot is None:
+        return check(name, False, "no screenshot")
+    wrong = shot.picture_mismatches(rows, corner[0], corner[1], test)
+    return check(name, not wrong, "cells differing from %s: %s" % (source, wrong[:8]))
+
+
+def background_blue(shot, cells):
+    """True if the background of most of `cells` is blue; a few may hold a dolphin."""
+    return sum(is_blue(shot.background(c, r)) for c, r in cells) >= 0.8 * len(cells)
+
+
+# No object ever covers these cells on the instruction screen: dolphins swim above row 44.
+INSTRUCTION_FREE_CELLS = [(c, r) for c in range(0, 70, 10) for r in (44, 46)]
+# On the first stage in play these are free but for a passing dolphin.
+STAGE_SKY_CELLS = [(c, r) for c in range(50, 120, 10) for r in (14, 18, 22)]
 
 
 def heroes_visible(shot):
-    return shot.find_cell(is_yellow, range(30, 46), range(HERO_START_ROW, GROUND_ROW)) is not None
+    """The second hero, the only yellow thing at the start of a stage, is on the screen."""
+    second = HERO_COLUMNS[1]
+    body = range(second + 3, second + 9)
+    return shot.find_cell(is_yellow, body, range(HERO_START_ROW, GROUND_ROW)) is not None
 
 
 def heroes_standing(shot, data):
@@ -76,13 +103,12 @@ def heroes_standing(shot, data):
 
 def escape_ends_with_zero(game, name):
     """Escape must end the program with status 0 within a second."""
-    game.key("Escape")
     sent = time.monotonic()
+    game.key("Escape")
     status = game.wait(10)
     took = time.monotonic() - sent
     check(name + ": Escape ends the program with status 0", status == 0, "status %s" % status)
-    check(name + ": it ends within a second of Escape", status is not None and took <= 1.0,
-          "%.2f s" % took)
+    check(name + ": it ends within a second of Escape (%.2f s)" % took, status is not None and took <= 1.0)
 
 
 def check_log_lines(name, lines):
@@ -91,127 +117,130 @@ def check_log_lines(name, lines):
           "%r" % (bad[:3] if lines else "empty log"))
 
 
+def check_opening_pictures(name, game, data, shots):
+    shot = poll(game, lambda s: picture_shown(s, data.instruction1, INSTRUCTION_CORNER), 20)
+    if not check_picture(name + ": the first instruction picture is drawn with its top-left cell at (71, 21)",
+                         shot, data.instruction1, INSTRUCTION_CORNER, "sprites/Instruction1.txt"):
+        return False
+    # The very first frame is drawn over the new window's uncleared buffer; the window is
+    # cleared to the background colour from the second frame on.
+    cleared = lambda s: all(is_blue(s.background(c, r)) for c, r in INSTRUCTION_FREE_CELLS)
+    shot = poll(game, cleared, 10)
+    if shot is None:
+        return False
+    check(name + ": the instruction screen's background is blue", cleared(shot),
+          "%s" % [shot.background(c, r) for c, r in INSTRUCTION_FREE_CELLS[:3]])
+    column, row = INSTRUCTION_CORNER
+    left = shot.cells_with(is_white, range(0, column), range(row, ROWS))
+    above = shot.cells_with(is_white, range(column, COLUMNS), [row - 1])
+    check(name + ": nothing white left of column 71 or above row 21", not left and not above,
+          "%s %s" % (left[:5], above[:5]))
+    check(name + ": dolphins swim behind the instructions",
+          shot.find_cell(is_cyan, range(0, COLUMNS, 2), range(0, GROUND_ROW)) is not None)
+    if shots:
+        shot.save_png(os.path.join(shots, "instructions.png"))
+
+    game.key("u")
+    time.sleep(0.5)
+    check(name + ": U on the first picture does nothing",
+          picture_shown(game.screenshot(), data.instruction1, INSTRUCTION_CORNER))
+
+    game.key("q")
+    shot = poll(game, lambda s: picture_shown(s, data.instruction2, INSTRUCTION_CORNER), 20)
+    return check_picture(name + ": Q turns to the second instruction picture at the same place",
+                         shot, data.instruction2, INSTRUCTION_CORNER, "sprites/Instruction2.txt")
+
+
+def check_first_stage(name, game, data, shots):
+    game.key("u")
+    # The title shows for 30 frames only: glance often, then look closely.
+    glimpsed = lambda s: picture_glimpsed(s, data.title, TITLE_CORNER) or heroes_visible(s)
+    shot = poll(game, glimpsed, 20, pause=0)
+    check_picture(name + ": U starts the first stage: its title is centred with its top row on row 4",
+                  shot, data.title, TITLE_CORNER, "sprites/The_Gunwale.txt")
+    if shot is not None:
+        column, row = INSTRUCTION_CORNER
+        check(name + ": the heroes wait for the end of the title", not heroes_visible(shot))
+        check(name + ": the instruction picture is gone",
+              not shot.cells_with(is_white, range(column, COLUMNS), range(row + 1, GROUND_ROW)))
+        check_picture(name + ": the ground lies on rows 40-47", shot, data.ground, (0, GROUND_ROW),
+                      "sprites/Fancy_Ground.txt", is_dark)
+
+    shot = poll(game, heroes_visible, 30, pause=0)
+    appeared = shot is not None and heroes_visible(shot)
+    if not check(name + ": about a second later the heroes appear", appeared):
+        return
+    tops = sorted(r for _, r in shot.cells_with(is_yellow, range(32, 44), range(HERO_START_ROW, GROUND_ROW)))
+    check(name + ": they appear above the ground, from row 20", tops[0] < STANDING_ROW,
+          "second hero's top row %d" % tops[0])
+    foe = shot.cells_with(is_magenta, range(0, COLUMNS), range(0, ROWS))
+    rows = sorted({r for _, r in foe})
+    columns = sorted({c for c, _ in foe})
+    # The foe starts at a column from 128 to 143 and may already have walked left a few
+    # columns, at most one every second frame.
+    check(name + ": the foe stands on rows 27-39 at the right-hand side",
+          bool(foe) and rows[0] == STANDING_ROW and rows[-1] == GROUND_ROW - 1 and
+          columns[0] >= 116 and columns[-1] <= 155,
+          "rows %s, columns %s" % (rows[:1] + rows[-1:], columns[:1] + columns[-1:]))
+
+    shot = poll(game, lambda s: heroes_standing(s, data), 30, pause=0.2)
+    if not check(name + ": the heroes fall onto the ground: cyan at (16, 27) and yellow at (32, 27)",
+                 shot is not None and heroes_standing(shot, data)):
+        return
+    markers = [(4, 5, is_cyan), (8, 5, is_cyan), (12, 5, is_cyan),
+               (4, 10, is_yellow), (8, 10, is_yellow), (12, 10, is_yellow)]
+    check(name + ": each hero shows three shots left",
+          all(shot.cell_has(c, r, test) and shot.cell_has(c + 1, r, test) for c, r, test in markers))
+    check_picture(name + ": the ground is still there under the heroes", shot, data.ground, (0, GROUND_ROW),
+                  "sprites/Fancy_Ground.txt", is_dark)
+    check(name + ": the first stage plays on blue", background_blue(shot, STAGE_SKY_CELLS),
+          "%s" % [shot.background(c, r) for c, r in STAGE_SKY_CELLS[:3]])
+    if shots:
+        shot.save_png(os.path.join(shots, "stage.png"))
+
+
+def check_first_log(name, lines, stdout):
+    check_log_lines(name, lines)
+    text = untimed(lines)
+    for wanted in ("GraphicsManager started successfully", "Resource manager starting up!",
+                   "Reading in sprites/Instruction1.txt sprite file."):
+        check(name + ": the log holds \"%s\"" % wanted, wanted in text)
+    check(name + ": the log ends with \"Resource manager shutting down!\"",
+          text[-1:] == ["Resource manager shutting down!"], "%r" % text[-1:])
+    check(name + ": all 40 sprites are read and none fails",
+          sum(line.startswith("Reading in sprites/") for line in text) == 40 and
+          "ResourceManager unable to load sprite!" not in text)
+    check(name + ": nothing is printed on standard output", stdout == "", repr(stdout))
+
+
 def play_through_the_screens(program, root, data, shots):
     """The opening pictures, the first stage and Escape, then a second run in the same
-    working directory."""
+    working directory, which must add to the log."""
     name = "play"
     workdir = make_workdir(root)
     with XServer() as xserver:
         game = Game(program, workdir, xserver)
         try:
-            check(name + ": the window titled Brimwick opens", game.wait_window() is not None)
-            shot = poll(game, lambda s: first_picture_at_its_place(s, data), 20)
-            column, row = INSTRUCTION_CORNER
-            check(name + ": the first instruction picture is drawn with its top-left cell at (71, 21)",
-                  shot is not None and first_picture_at_its_place(shot, data),
-                  "cells differing from sprites/Instruction1.txt: %s"
-                  % (shot.picture_mismatches(data.instruction1, column, row, is_white)[:8] if shot else "no screenshot"))
-            if shot is None:
-                return
-            left = shot.cells_with(is_white, range(0, column), range(row, 48))
-            above = shot.cells_with(is_white, range(column, COLUMNS), [row - 1])
-            check(name + ": nothing white left of column 71 or above row 21", not left and not above,
-                  "%s %s" % (left[:5], above[:5]))
-            check(name + ": the instruction screen's background is blue",
-                  is_blue(shot.background(10, 30)) and is_blue(shot.background(100, 25)),
-                  "%s %s" % (shot.background(10, 30), shot.background(100, 25)))
-            check(name + ": dolphins swim behind the instructions",
-                  shot.find_cell(is_cyan, range(0, COLUMNS, 2), range(0, GROUND_ROW)) is not None)
-            if shots:
-                shot.save_png(os.path.join(shots, "instructions.png"))
-
-            game.key("u")
-            shot = poll(game, lambda s: second_picture_at_its_place(s, data), 1.5)
-            check(name + ": U on the first picture does nothing",
-                  shot is not None and first_picture_at_its_place(shot, data))
-
-            game.key("q")
-            shot = poll(game, lambda s: second_picture_at_its_place(s, data), 20)
-            check(name + ": Q turns to the second instruction picture at the same place",
-                  shot is not None and second_picture_at_its_place(shot, data),
-                  "cells differing from sprites/Instruction2.txt: %s"
-                  % (shot.picture_mismatches(data.instruction2, column, row, is_white)[:8] if shot else ""))
-
-            game.key("u")
-            title_column, title_row = TITLE_CORNER
-            title_shown = lambda s: not s.picture_mismatches(data.title, title_column, title_row, is_white)
-            shot = poll(game, lambda s: title_shown(s) or heroes_visible(s), 20, pause=0.05)
-            check(name + ": U starts the first stage: its title is centred with its top row on row 4",
-                  shot is not None and title_shown(shot),
-                  "cells differing from sprites/The_Gunwale.txt: %s"
-                  % (shot.picture_mismatches(data.title, title_column, title_row, is_white)[:8] if shot else ""))
-            if shot is not None:
-                check(name + ": the heroes wait for the end of the title", not heroes_visible(shot))
-                check(name + ": the instruction picture is gone",
-                      not shot.cells_with(is_white, range(column, COLUMNS), range(row + 1, GROUND_ROW)))
-                check(name + ": the ground lies on rows 40-47",
-                      not shot.picture_mismatches(data.ground, 0, GROUND_ROW, is_dark))
-
-            started = time.monotonic()
-            shot = poll(game, heroes_visible, 30, pause=0.1)
-            appeared = shot is not None and heroes_visible(shot)
-            check(name + ": about a second later the heroes appear", appeared)
-            if appeared:
-                tops = sorted(r for _, r in shot.cells_with(is_yellow, range(32, 44), range(HERO_START_ROW, GROUND_ROW)))
-                check(name + ": they appear above the ground, from row 20", bool(tops) and tops[0] < STANDING_ROW,
-                      "second hero's top row %s" % (tops[:1]))
-                foe = shot.cells_with(is_magenta, range(0, COLUMNS), range(0, 48))
-                foe_rows = sorted({r for _, r in foe})
-                foe_columns = sorted({c for c, _ in foe})
-                # The foe starts at a column from 128 to 143 and walks left at once,
-                # at most one column every second step.
-                check(name + ": the foe stands on rows 27-39 at the right-hand side",
-                      bool(foe) and foe_rows[0] == STANDING_ROW and foe_rows[-1] == GROUND_ROW - 1
-                      and foe_columns[0] >= 116 and foe_columns[-1] <= 155,
-                      "rows %s columns %s" % (foe_rows[:1] + foe_rows[-1:], foe_columns[:1] + foe_columns[-1:]))
-            shot = poll(game, lambda s: heroes_standing(s, data), 30, pause=0.1)
-            check(name + ": the heroes fall onto the ground: cyan at (16, 27) and yellow at (32, 27)",
-                  shot is not None and heroes_standing(shot, data))
-            if shot is not None:
-                markers = [(4, 5), (8, 5), (12, 5)], [(4, 10), (8, 10), (12, 10)]
-                check(name + ": each hero shows three shots left",
-                      all(shot.cell_has(c, r, is_cyan) and shot.cell_has(c + 1, r, is_cyan) for c, r in markers[0]) and
-                      all(shot.cell_has(c, r, is_yellow) and shot.cell_has(c + 1, r, is_yellow) for c, r in markers[1]))
-                check(name + ": the ground is still there under the heroes",
-                      not shot.picture_mismatches(data.ground, 0, GROUND_ROW, is_dark))
-                check(name + ": the first stage plays on blue", is_blue(shot.background(80, 20)),
-                      "%s" % (shot.background(80, 20),))
-                if shots:
-                    shot.save_png(os.path.join(shots, "stage.png"))
-            print("     (heroes on the ground %.1f s after they were first looked for)"
-                  % (time.monotonic() - started))
+            if check(name + ": the window titled Brimwick opens", game.wait_window() is not None):
+                if check_opening_pictures(name, game, data, shots):
+                    check_first_stage(name, game, data, shots)
             escape_ends_with_zero(game, name)
         finally:
             game.stop()
-
         first_lines = read_log(workdir)
-        check_log_lines(name, first_lines)
-        text = untimed(first_lines)
-        for wanted in ("GraphicsManager started successfully", "Resource manager starting up!",
-                       "Reading in sprites/Instruction1.txt sprite file."):
-            check(name + ": the log holds \"%s\"" % wanted, wanted in text)
-        check(name + ": the log ends with \"Resource manager shutting down!\"",
-              text[-1:] == ["Resource manager shutting down!"], "%r" % text[-1:])
-        check(name + ": all 40 sprites are read and none fails",
-              sum(line.startswith("Reading in sprites/") for line in text) == 40 and
-              "ResourceManager unable to load sprite!" not in text)
-        check(name + ": nothing is printed on standard output", game.stdout() == "", repr(game.stdout()))
+        check_first_log(name, first_lines, game.stdout())
 
         game = Game(program, workdir, xserver)
         try:
-            opened = game.wait_window() is not None
-            check("second run: the window opens again", opened)
-            if opened:
-                poll(game, lambda s: first_picture_at_its_place(s, data), 20)
+            check("second run: the window opens again", game.wait_window() is not None)
             escape_ends_with_zero(game, "second run")
         finally:
             game.stop()
-        lines = read_log(workdir)
-        check("second run: the log grows and keeps the first run's lines",
-              len(lines) > len(first_lines) and lines[:len(first_lines)] == first_lines,
-              "%d lines before, %d after" % (len(first_lines), len(lines)))
-        check_log_lines("second run", lines)
-    shutil.rmtree(workdir, ignore_errors=True)
+    lines = read_log(workdir)
+    check("second run: the log grows and keeps the first run's lines",
+          len(lines) > len(first_lines) and lines[:len(first_lines)] == first_lines,
+          "%d lines before, %d after" % (len(first_lines), len(lines)))
+    check_log_lines("second run", lines)
 
 
 def start_failure(name, program, workdir, xserver, status, log_lines, stdout=""):
@@ -237,7 +266,6 @@ def no_display(program, root):
                           "Game Manager didn't start up!"])
     check("no display: no other manager starts",
           "Resource manager starting up!" not in text and "GraphicsManager started successfully" not in text)
-    shutil.rmtree(workdir, ignore_errors=True)
 
 
 def font_missing(program, root):
@@ -247,7 +275,6 @@ def font_missing(program, root):
                              ["Font failed to load!", "Game Manager didn't start up!"])
     check("font missing: the graphics manager does not report success",
           "GraphicsManager started successfully" not in text)
-    shutil.rmtree(workdir, ignore_errors=True)
 
 
 def log_unwritable(program, root):
@@ -257,12 +284,11 @@ def log_unwritable(program, root):
         start_failure("log unwritable", program, workdir, xserver, 1, [])
     check("log unwritable: nothing is written in place of the log",
           os.listdir(os.path.join(workdir, "brimwick.log")) == [])
-    shutil.rmtree(workdir, ignore_errors=True)
 
 
 def runs_despite(name, program, workdir, notices, then=None):
     """A game that starts with some data missing: it must run, print the notice the given
-    number of times, and end with status 0 on Escape. `then(game, shot)` looks further."""
+    number of times, and end with status 0 on Escape. `then(game)` looks further."""
     with XServer() as xserver:
         game = Game(program, workdir, xserver)
         try:
@@ -286,11 +312,11 @@ def sprites_missing(program, root):
     workdir = make_workdir(root, without=("sprites",))
 
     def screen_stays_blue(game):
-        shot = game.frozen_screenshot()
+        shot = game.screenshot()
         check(name + ": the window shows only its blue background", shot.is_plain(BLUE))
         game.key("q", "u")
         time.sleep(1)
-        shot = game.frozen_screenshot()
+        shot = game.screenshot()
         check(name + ": Q and U change nothing", shot.is_plain(BLUE))
 
     text = runs_despite(name, program, workdir, 2, screen_stays_blue)
@@ -298,8 +324,8 @@ def sprites_missing(program, root):
     check(name + ": every sprite failure is logged (40 times)", failed == 40, "%d times" % failed)
     check(name + ": the instruction screen reports its missing picture",
           "Instruction sprite not found!" in text)
-    check(name + ": the sounds still load", "Failed to load music!" not in text and "Failed to load sound!" not in text)
-    shutil.rmtree(workdir, ignore_errors=True)
+    check(name + ": the sounds still load",
+          "Failed to load music!" not in text and "Failed to load sound!" not in text)
 
 
 def bad_sprite(program, root, data):
@@ -309,31 +335,30 @@ def bad_sprite(program, root, data):
         f.write("frames 1\nwidth 3\nheight 1\ncolor cyan\n>=(\n>=(\neof\n")
 
     def only_dolphins_absent(game):
-        shot = game.frozen_screenshot()
-        column, row = INSTRUCTION_CORNER
-        check(name + ": the instruction picture shows",
-              not shot.picture_mismatches(data.instruction1, column, row, is_white))
-        check(name + ": no dolphin swims", shot.find_cell(is_cyan, range(0, COLUMNS), range(0, 48)) is None)
+        shot = poll(game, lambda s: picture_shown(s, data.instruction1, INSTRUCTION_CORNER), 20)
+        check_picture(name + ": the instruction picture shows", shot, data.instruction1, INSTRUCTION_CORNER,
+                      "sprites/Instruction1.txt")
+        check(name + ": no dolphin swims",
+              shot is not None and shot.find_cell(is_cyan, range(0, COLUMNS), range(0, ROWS)) is None)
         game.key("q")
         time.sleep(0.5)
         game.key("u")
-        shot = poll(game, lambda s: heroes_standing(s, data), 40, pause=0.3)
+        shot = poll(game, lambda s: heroes_standing(s, data), 40, pause=0.2)
         check(name + ": Q and U start the first stage and the heroes land",
               shot is not None and heroes_standing(shot, data))
 
     text = runs_despite(name, program, workdir, 2, only_dolphins_absent)
-    at = text.index("Reading in sprites/Dolphin.txt sprite file.") if \
-        "Reading in sprites/Dolphin.txt sprite file." in text else -1
+    reading = "Reading in sprites/Dolphin.txt sprite file."
+    after = text[text.index(reading) + 1:][:2] if reading in text else []
     check(name + ": the log tells why the dolphin failed",
-          at >= 0 and text[at + 1:at + 3] == [
+          after == [
               "Failure to load sprite! Didn't have 'end' line at frame end. Instead had: '>=('",
-              "ResourceManager unable to load sprite!"], "%r" % text[at:at + 3])
+              "ResourceManager unable to load sprite!"], "%r" % after)
     check(name + ": it is the only sprite that fails; all 40 are read",
           text.count("ResourceManager unable to load sprite!") == 1 and
           sum(line.startswith("Reading in sprites/") for line in text) == 40)
     check(name + ": each of the four dolphins reports its missing sprite",
           text.count("Dolphin sprite not found!") == 4, "%d times" % text.count("Dolphin sprite not found!"))
-    shutil.rmtree(workdir, ignore_errors=True)
 
 
 def music_missing(program, root, data):
@@ -341,15 +366,15 @@ def music_missing(program, root, data):
     workdir = make_workdir(root, sounds=("Gunshot.wav", "Swing.wav"))
 
     def plays_silently(game):
-        shot = poll(game, lambda s: first_picture_at_its_place(s, data), 20)
-        check(name + ": the instruction picture shows", shot is not None and first_picture_at_its_place(shot, data))
+        shot = poll(game, lambda s: picture_shown(s, data.instruction1, INSTRUCTION_CORNER), 20)
+        check_picture(name + ": the instruction picture shows", shot, data.instruction1, INSTRUCTION_CORNER,
+                      "sprites/Instruction1.txt")
 
     text = runs_despite(name, program, workdir, 1, plays_silently)
     for wanted in ("Loading music file sounds/Piece_For_Game.ogg", "Failed to load sounds/Piece_For_Game.ogg",
                    "Failed to load music!"):
         check(name + ": the log holds \"%s\"" % wanted, wanted in text)
     check(name + ": the sound effects still load", "Failed to load sound!" not in text)
-    shutil.rmtree(workdir, ignore_errors=True)
 
 
 def main():
@@ -365,13 +390,20 @@ def main():
 
     started = time.monotonic()
     data = Data(root)
-    play_through_the_screens(program, root, data, args.screenshots)
-    no_display(program, root)
-    font_missing(program, root)
-    log_unwritable(program, root)
-    sprites_missing(program, root)
-    bad_sprite(program, root, data)
-    music_missing(program, root, data)
+    scenarios = [
+        lambda: play_through_the_screens(program, root, data, args.screenshots),
+        lambda: no_display(program, root),
+        lambda: font_missing(program, root),
+        lambda: log_unwritable(program, root),
+        lambda: sprites_missing(program, root),
+        lambda: bad_sprite(program, root, data),
+        lambda: music_missing(program, root, data),
+    ]
+    for scenario in scenarios:
+        try:
+            scenario()
+        except Exception as error:  # one broken scenario must not hide the others' results
+            check("scenario ran to its end", False, "%s: %s" % (type(error).__name__, error))
     print("end-to-end: %d failed, %.0f s" % (len(failures), time.monotonic() - started))
     return 1 if failures else 0
 

@@ -1,12 +1,15 @@
 """Drives the real game program from outside: a private X server, key presses through
-xdotool, screenshots through ImageMagick's import, and a throw-away working directory
-holding only the game's data. Standard library only."""
+xdotool, screenshots read straight from the X server, and a throw-away working directory
+holding only the game's data. Standard library only (ctypes reaches the system's X
+library, which the game itself needs)."""
 
+import atexit
+import ctypes
+import ctypes.util
 import os
 import re
 import select
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
@@ -40,11 +43,13 @@ def run(args, timeout, env=None, **kwargs):
 
 class XServer:
     """A virtual screen of the window's size. The server picks a free display number
-    itself, so parallel runs on one machine cannot race for the same one."""
+    itself, so parallel runs on one machine cannot race for the same one. It resets when
+    its last client leaves, as X servers do by default; the game must cope with that."""
 
     def __init__(self):
         self.proc = None
         self.display = None
+        self.connection = None
 
     def __enter__(self):
         read_end, write_end = os.pipe()
@@ -69,7 +74,37 @@ class XServer:
         return self
 
     def __exit__(self, *exc):
+        if self.connection:
+            _xlib().XCloseDisplay(self.connection)
+            self.connection = None
         stop_process(self.proc)
+
+    def grab(self):
+        """The whole screen as RGB bytes. One request to the server, so a frame is never
+        caught half drawn; fast enough to catch a picture that shows for a second."""
+        xlib = _xlib()
+        if not self.connection:
+            self.connection = xlib.XOpenDisplay(self.display.encode())
+            if not self.connection:
+                raise RuntimeError("cannot connect to " + self.display)
+        root = xlib.XDefaultRootWindow(self.connection)
+        width, height = (int(n) for n in SCREEN_SIZE.split("x")[:2])
+        image = xlib.XGetImage(self.connection, root, 0, 0, width, height, ALL_PLANES, Z_PIXMAP)
+        if not image:
+            raise RuntimeError("XGetImage failed")
+        try:
+            info = image.contents
+            if info.bits_per_pixel != 32 or info.red_mask != 0xFF0000 or info.blue_mask != 0xFF:
+                raise RuntimeError("unexpected screen pixel format")
+            raw = ctypes.string_at(info.data, info.bytes_per_line * info.height)
+        finally:
+            xlib.XDestroyImage(image)
+        # Each pixel is stored blue, green, red, unused.
+        rgb = bytearray(width * height * 3)
+        rgb[0::3] = raw[2::4]
+        rgb[1::3] = raw[1::4]
+        rgb[2::3] = raw[0::4]
+        return Screenshot(width, height, bytes(rgb))
 
     def env(self):
         env = dict(os.environ)
@@ -77,11 +112,45 @@ class XServer:
         return env
 
 
+Z_PIXMAP = 2
+ALL_PLANES = 0xFFFFFFFFFFFFFFFF
+
+
+class _XImage(ctypes.Structure):
+    # The leading fields of Xlib's XImage, as far as they are read here.
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong),
+                ("blue_mask", ctypes.c_ulong)]
+
+
+_xlib_handle = None
+
+
+def _xlib():
+    global _xlib_handle
+    if _xlib_handle is None:
+        xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+        xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        xlib.XGetImage.restype = ctypes.POINTER(_XImage)
+        xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                   ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        xlib.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
+        _xlib_handle = xlib
+    return _xlib_handle
+
+
 def stop_process(proc):
     """Ends a process this harness started: politely first, then for good."""
     if proc is None or proc.poll() is not None:
         return
-    proc.send_signal(signal.SIGCONT)
     proc.terminate()
     try:
         proc.wait(timeout=5)
@@ -90,11 +159,22 @@ def stop_process(proc):
         proc.wait(timeout=5)
 
 
+_workdirs = []
+
+
+@atexit.register
+def _remove_workdirs():
+    for workdir in _workdirs:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
 def make_workdir(root, without=(), copy_sprites=False, sounds=None):
     """A fresh working directory holding the game's data, minus the entries named in
     `without` ("sprites", "sounds", "bw-font.ttf"). `copy_sprites` copies sprites/ so a
-    check may damage a file; `sounds` limits sounds/ to the listed files."""
+    check may damage a file; `sounds` limits sounds/ to the listed files. Removed when
+    the harness exits."""
     workdir = tempfile.mkdtemp(prefix="pirates-e2e-")
+    _workdirs.append(workdir)
     for entry in ("sprites", "sounds", "bw-font.ttf"):
         if entry in without:
             continue
@@ -157,20 +237,6 @@ class Game:
     def keyup(self, name):
         self.xdotool("keyup", name)
 
-    def freeze(self):
-        """Stops the program so that the screen holds still while it is photographed."""
-        self.proc.send_signal(signal.SIGSTOP)
-
-    def thaw(self):
-        self.proc.send_signal(signal.SIGCONT)
-
-    def frozen_screenshot(self):
-        self.freeze()
-        try:
-            return self.screenshot()
-        finally:
-            self.thaw()
-
     def running(self):
         return self.proc.poll() is None
 
@@ -192,11 +258,8 @@ class Game:
         with open(self.stderr_path, "rb") as f:
             return f.read().decode(errors="replace")
 
-    def log_lines(self):
-        return read_log(self.workdir)
-
     def screenshot(self):
-        return Screenshot.grab(self.xserver)
+        return self.xserver.grab()
 
     def rss_kb(self):
         """Resident memory in kB, or None once the process is gone."""
@@ -274,21 +337,6 @@ class Screenshot:
         self.height = height
         self.data = data
 
-    @classmethod
-    def grab(cls, xserver):
-        shot = run(["import", "-display", xserver.display, "-window", "root", "-depth", "8", "ppm:-"],
-                   timeout=30)
-        return cls.parse_ppm(shot.stdout)
-
-    @classmethod
-    def parse_ppm(cls, raw):
-        # P6 header: magic, width, height, maximum value, then one whitespace byte.
-        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", raw)
-        if not match or match.group(3) != b"255":
-            raise ValueError("not an 8-bit PPM screenshot")
-        width, height = int(match.group(1)), int(match.group(2))
-        return cls(width, height, raw[match.end():])
-
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
         return tuple(self.data[i:i + 3])
@@ -309,6 +357,12 @@ class Screenshot:
         for y in range(y0 + 8, y0 + CELL_HEIGHT):
             row_start = (y * self.width + x0) * 3
             line = self.data[row_start + 6:row_start + 12 * 3]
+            first = line[:3]
+            if line == first * 10:
+                # A run of one colour, as most of a blank cell is: one pixel tells.
+                if test(tuple(first)):
+                    return True
+                continue
             for i in range(0, len(line), 3):
                 if test((line[i], line[i + 1], line[i + 2])):
                     return True

@@ -15,14 +15,18 @@ import signal
 import sys
 import time
 
+# The harness is imported from here without leaving compiled files in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import Game, XServer, check, failures, make_workdir, read_log, untimed  # noqa: E402
 
 GAME_KEYS = "wadeijlopqru"
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                    "SUMMARY: AddressSanitizer", "SUMMARY: UndefinedBehaviorSanitizer")
-SAMPLE_EVERY = 3.0
-WARM_UP = 20.0
+SAMPLE_EVERY = 2.0
+# The sanitizer's quarantine of freed memory fills in the first seconds of play.
+WARM_UP = 10.0
+MIN_RUN = 15.0
 # Resident memory may settle a little after the warm-up; more than this is growth.
 MARGIN = 0.10
 # The main thread makes about this many write calls per frame: one X request per polled
@@ -83,6 +87,9 @@ def play(game, rng, until, samples, started, writes):
     finally:
         if held is not None and game.running():
             game.keyup(held)
+    count = main_thread_writes(game)
+    if count is not None:
+        writes[0] = count
 
 
 def soak(program, root, seconds, seed):
@@ -90,7 +97,8 @@ def soak(program, root, seconds, seed):
     until = time.monotonic() + seconds
     run_number = 0
     with XServer() as xserver:
-        while time.monotonic() < until or run_number == 0:
+        # A new run needs time to warm up; the last few seconds are not worth one.
+        while until - time.monotonic() > MIN_RUN or run_number == 0:
             run_number += 1
             name = "soak run %d" % run_number
             workdir = make_workdir(root)
@@ -108,17 +116,18 @@ def soak(program, root, seconds, seed):
                 ended_by_game = not game.running()
                 if ended_by_game:
                     status = game.wait(60)
-                    check(name + ": the game ends by itself (both pirates dead) with status 0 after %.0f s"
+                    check(name + ": after %.0f s the game ends by itself (both pirates dead) with status 0"
                           % played, status == 0, "status %s" % status)
                 else:
                     game.key("Escape")
                     status = game.wait(60)
-                    check(name + ": Escape after %.0f s of play ends the program with status 0" % played,
+                    check(name + ": after %.0f s Escape ends the program with status 0" % played,
                           status == 0, "status %s" % status)
             finally:
                 game.stop()
-            report = [line for line in game.stderr().splitlines() if any(m in line for m in SANITIZER_MARKS)]
-            check(name + ": no sanitizer report", not report, "\n".join(game.stderr().splitlines()[-30:]))
+            errors = game.stderr().splitlines()
+            report = [line for line in errors if any(mark in line for mark in SANITIZER_MARKS)]
+            check(name + ": no sanitizer report", not report, "\n".join(errors[-30:]))
             peak = max((kb for _, kb in samples), default=0)
             trend = rss_trend(samples)
             if trend is None:
@@ -131,9 +140,9 @@ def soak(program, root, seconds, seed):
             print("     %s: resident memory (kB) by second: %s"
                   % (name, ", ".join("%.0f=%d" % s for s in samples)))
             stages = untimed(read_log(workdir)).count("Trying to set Box's width to a negative number! (-1)")
+            frames = writes[0] // WRITES_PER_FRAME
             print("     %s: %.0f s, peak resident memory %d kB, about %d frames (main-thread writes / %d), "
-                  "%d stage%s started" % (name, played, peak, writes[0] // WRITES_PER_FRAME, WRITES_PER_FRAME,
-                                          stages, "" if stages == 1 else "s"), flush=True)
+                  "%d stage(s) started" % (name, played, peak, frames, WRITES_PER_FRAME, stages), flush=True)
 
 
 def main():
@@ -144,7 +153,10 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-    soak(os.path.abspath(args.program), os.path.abspath(args.root), args.seconds, args.seed)
+    try:
+        soak(os.path.abspath(args.program), os.path.abspath(args.root), args.seconds, args.seed)
+    except Exception as error:  # reported as a failed check, after the cleanup has run
+        check("soak ran to its end", False, "%s: %s" % (type(error).__name__, error))
     print("soak: %d failed" % len(failures))
     return 1 if failures else 0
 

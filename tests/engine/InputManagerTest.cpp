@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,15 +37,15 @@ class InputRecorder : public bw::Object {
   int eventHandler(const bw::Event *event) override {
     if (event->getType() == bw::KEYBOARD_EVENT) {
       const auto *keyboard = static_cast<const bw::EventKeyboard *>(event);
-      static const char *const actions[] = {"KEY_PRESSED", "KEY_RELEASED", "KEY_DOWN"};
-      events.push_back(std::string(actions[keyboard->getAction()]) + " " +
+      static const char *const actions[] = {"UNDEFINED", "KEY_PRESSED", "KEY_RELEASED", "KEY_DOWN"};
+      events.push_back(std::string(actions[keyboard->getAction() + 1]) + " " +
                        std::to_string(keyboard->getKey()));
       return 1;
     }
     if (event->getType() == bw::MOUSE_EVENT) {
       const auto *mouse = static_cast<const bw::EventMouse *>(event);
-      static const char *const actions[] = {"CLICKED", "PRESSED", "MOVED"};
-      events.push_back(std::string(actions[mouse->getMouseAction()]) + " " +
+      static const char *const actions[] = {"UNDEFINED", "CLICKED", "PRESSED", "MOVED"};
+      events.push_back(std::string(actions[mouse->getMouseAction() + 1]) + " " +
                        std::to_string(mouse->getMouseButton()) + " " +
                        bwtest::str(mouse->getMousePosition()));
       return 1;
@@ -54,6 +56,46 @@ class InputRecorder : public bw::Object {
  private:
   std::vector<std::string> &events;
 };
+
+pid_t private_server = -1;
+
+void stopPrivateDisplay() {
+  kill(private_server, SIGTERM);
+  waitpid(private_server, nullptr, 0);
+}
+
+/// Starts a virtual X server of the process's own and makes it the display, once per
+/// process; false if it cannot start. Keyboard and mouse state belong to the whole
+/// server, so tests that press real keys must not share one with tests running alongside.
+/// The server stops at exit, after the graphics manager has let go of its connection.
+bool usePrivateDisplay() {
+  if (private_server > 0) return true;
+  int ready[2];
+  if (pipe(ready) != 0) return false;
+  const pid_t server = fork();
+  if (server == 0) {
+    close(ready[0]);
+    const std::string fd = std::to_string(ready[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2048x1536x24", "-nolisten",
+           "tcp", "-noreset", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  close(ready[1]);
+  if (server < 0) {
+    close(ready[0]);
+    return false;
+  }
+  private_server = server;
+  std::atexit(stopPrivateDisplay);
+  // The server writes its display number once it accepts connections.
+  std::string number;
+  char c;
+  while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+  close(ready[0]);
+  if (number.empty()) return false;
+  setenv("DISPLAY", (":" + number).c_str(), 1);
+  return true;
+}
 
 /// The log, graphics and input managers started in a temporary folder, in the game's
 /// order; shut down at the end of the scope.
@@ -90,27 +132,24 @@ void xdotool(const std::string &arguments) {
   ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
 }
 
-/// Calls getInput once per short frame until some event arrives (or about five seconds
-/// pass); returns what that one call delivered, joined by ", ".
-std::string nextFrameWithEvents(std::vector<std::string> &events) {
-  for (int frame = 0; frame < 500; frame++) {
-    events.clear();
-    input().getInput();
-    if (!events.empty()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  std::string text;
-  for (const std::string &event : events) text += (text.empty() ? "" : ", ") + event;
-  return text;
-}
-
-/// What one call of getInput delivers.
+/// What one call of getInput delivers, joined by ", ".
 std::string oneFrame(std::vector<std::string> &events) {
   events.clear();
   input().getInput();
   std::string text;
   for (const std::string &event : events) text += (text.empty() ? "" : ", ") + event;
   return text;
+}
+
+/// Calls getInput once per short frame until some event arrives (or about five seconds
+/// pass); returns what that one call delivered.
+std::string nextFrameWithEvents(std::vector<std::string> &events) {
+  for (int frame = 0; frame < 500; frame++) {
+    const std::string delivered = oneFrame(events);
+    if (!delivered.empty()) return delivered;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return "";
 }
 
 }  // namespace
@@ -171,7 +210,7 @@ TEST(InputManager, NeedsTheGraphicsManagerStartedFirst) {
                                    }));
 }
 
-TEST(InputManager, StartsAfterTheGraphicsManagerAndStopsWithNothingToRelease) {
+TEST(InputManager, StartsAfterTheGraphicsManagerAndReadsNothingOnceTheWindowIsGone) {
   InputScope scope;
   ASSERT_EQ(scope.graphics_scope.result, 0);
   EXPECT_EQ(scope.input_result, 0);
@@ -179,11 +218,19 @@ TEST(InputManager, StartsAfterTheGraphicsManagerAndStopsWithNothingToRelease) {
   input().shutDown();
   EXPECT_FALSE(input().isStarted());
   EXPECT_NE(graphics().getWindow(), nullptr);
+
+  // Started, but the window has gone since: nothing is read.
+  ASSERT_EQ(input().startUp(), 0);
+  graphics().shutDown();
+  input().getInput();
+  EXPECT_EQ(bwtest::logMessages(), (Lines{"GraphicsManager started successfully",
+                                          "InputManager can't get input without a window!"}));
 }
 
 // Real keys pressed in the real window: the queue reports presses and releases, polling
 // reports the keys held.
 TEST(InputManager, DeliversPressedThenDownWhileHeldThenReleased) {
+  ASSERT_TRUE(usePrivateDisplay());
   InputScope scope;
   ASSERT_EQ(scope.input_result, 0);
   bwtest::WorldScope world;
@@ -225,6 +272,7 @@ TEST(InputManager, DeliversPressedThenDownWhileHeldThenReleased) {
 }
 
 TEST(InputManager, DeliversAClickWithItsPixelThenPressedWhileHeld) {
+  ASSERT_TRUE(usePrivateDisplay());
   InputScope scope;
   ASSERT_EQ(scope.input_result, 0);
   bwtest::WorldScope world;
@@ -236,7 +284,7 @@ TEST(InputManager, DeliversAClickWithItsPixelThenPressedWhileHeld) {
 
   xdotool("mousemove --window " + id + " 300 200");
   std::string moves;
-  for (int frame = 0; frame < 500 && moves.find("MOVED -1 (300,200)") == std::string::npos; frame++)
+  for (int frame = 0; frame < 20 && moves.find("MOVED -1 (300,200)") == std::string::npos; frame++)
     moves = nextFrameWithEvents(events);
   EXPECT_NE(moves.find("MOVED -1 (300,200)"), std::string::npos) << moves;
 
@@ -244,7 +292,7 @@ TEST(InputManager, DeliversAClickWithItsPixelThenPressedWhileHeld) {
   EXPECT_EQ(nextFrameWithEvents(events), "CLICKED 0 (300,200), PRESSED 0 (0,0)");
   EXPECT_EQ(oneFrame(events), "PRESSED 0 (0,0)");
   xdotool("mouseup 1");
-  while (sf::Mouse::isButtonPressed(sf::Mouse::Left))
+  for (int wait = 0; wait < 500 && sf::Mouse::isButtonPressed(sf::Mouse::Left); wait++)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(oneFrame(events), "");
 

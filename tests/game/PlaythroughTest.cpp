@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
+#include <functional>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "Bullet.h"
@@ -13,9 +11,7 @@
 #include "Foe.h"
 #include "GameManager.h"
 #include "GameTestHelper.h"
-#include "Hero1.h"
-#include "Ground.h"
-#include "Hero2.h"
+#include "Hero.h"
 #include "Level1.h"
 #include "Level2.h"
 #include "Level3.h"
@@ -44,31 +40,11 @@ const HeroKeys SECOND_KEYS = {Key::I, Key::J, Key::L, Key::O, Key::P};
 
 const int GROUND_ROW = 27;
 
-/// The name of the stage being played.
-std::string stageName() {
-  const Level *level = Level::getCurrentLevel();
-  if (dynamic_cast<const LevelWin *>(level)) return "LevelWin";
-  if (dynamic_cast<const Level5 *>(level)) return "Level5";
-  if (dynamic_cast<const Level4 *>(level)) return "Level4";
-  if (dynamic_cast<const Level3 *>(level)) return "Level3";
-  if (dynamic_cast<const Level2 *>(level)) return "Level2";
-  if (dynamic_cast<const Level1 *>(level)) return "Level1";
-  return "Level";
-}
-
 std::vector<Foe *> foes() {
   std::vector<Foe *> found;
   for (bw::Object *object : objectsOfType("Foe")) found.push_back(static_cast<Foe *>(object));
   for (bw::Object *object : objectsOfType("Corporal")) found.push_back(static_cast<Foe *>(object));
   return found;
-}
-
-bool trace() {
-  return getenv("BW_PLAYTHROUGH_TRACE") != nullptr;
-}
-
-bool flyingLeft(const Bullet *bullet) {
-  return bullet->getFacing() == FACING_LEFT;
 }
 
 std::vector<Bullet *> bullets() {
@@ -77,18 +53,19 @@ std::vector<Bullet *> bullets() {
   return found;
 }
 
+bool flyingLeft(const Bullet *bullet) {
+  return bullet->getFacing() == FACING_LEFT;
+}
+
 bool ready(const Hero *hero) {
   return hero->getAction() == IDLE || hero->getAction() == MOVE;
 }
 
-bool aiming(const Hero *hero) {
-  return hero && hero->getAction() == SHOOT && hero->getBullets() > 0;
-}
-
 /// A deterministic two-player policy that reads the world every frame and taps keys.
 /// The hero in front fights: it walks up to the nearest foe while that foe is far from
-/// its next stab and stabs it, backs off when the foe is about to stab, and jumps the
-/// corporals' shots (seen coming while the corporal aims). The hero behind only jumps.
+/// its next stab or shot, stabs it, steps back (or jumps) when the foe is about to strike,
+/// and jumps the corporals' shots, seen coming while the corporal aims. The hero behind
+/// makes room and jumps shots.
 class Player {
  public:
   void play(FrameDriver &frames) {
@@ -136,7 +113,7 @@ class Player {
   }
 
   /// Steps until a shot touches the hero's columns: flying ones and those being aimed.
-  static std::vector<int> shotArrivals(const Hero *hero) {
+  static std::vector<int> shotArrivals(const Hero *hero, const Foe *except = nullptr) {
     std::vector<int> arrivals;
     const int right = hero->getPosition().getX() + 11;
     for (const Bullet *bullet : bullets()) {
@@ -145,7 +122,7 @@ class Player {
       }
     }
     for (Foe *foe : foes()) {
-      if (foe->getAction() == SHOOT && foe->getFacing() == FACING_LEFT &&
+      if (foe != except && foe->getAction() == SHOOT && foe->getFacing() == FACING_LEFT &&
           foe->getPosition().getX() > right) {
         // It aims from 4 columns left of its place; the shot leaves one further left.
         const int start = foe->getPosition().getX() - 1;
@@ -191,8 +168,8 @@ class Player {
   }
 
   /// A shot will reach the hero within the given number of steps.
-  static bool shotWithin(const Hero *hero, int steps) {
-    for (int arrival : shotArrivals(hero)) {
+  static bool shotWithin(const Hero *hero, int steps, const Foe *except = nullptr) {
+    for (int arrival : shotArrivals(hero, except)) {
       if (arrival >= 0 && arrival <= steps) return true;
     }
     return false;
@@ -217,10 +194,11 @@ class Player {
     if (!foe) return Act::NONE;
     // Columns to walk before the foe is within the sword's reach (and the foe's).
     const int walk = foe->getPosition().getX() - (hero->getPosition().getX() + 15);
-    // Walking in and stabbing takes a step per column and about 12 more.
-    const bool engage = stepsToHarm(foe) >= std::max(walk, 0) + 12 && !shot_soon;
+    // Walking in and stabbing takes a step per column and about 12 more; the foe's own
+    // shot does not matter then, since it dies before firing.
+    const bool engage = stepsToHarm(foe) >= std::max(walk, 0) + 12 && !shotWithin(hero, 30, foe);
     if (walk <= 0) {
-      if (engage) return Act::STAB;
+      if (engage) return hero->getFacing() == FACING_RIGHT ? Act::STAB : Act::FORWARD;
       return canStepBack(hero, other) ? Act::BACK : Act::JUMP;
     }
     if (shot_soon) return Act::NONE;
@@ -230,91 +208,167 @@ class Player {
   }
 };
 
-/// Prints the actors that appeared or vanished in a step, with where they were.
-void traceChanges(int step) {
-  static std::map<int, std::string> known;
-  std::map<int, std::string> now;
+/// The level in the world, found without creating one; null on the instruction screens.
+Level *levelInWorld() {
+  Level *found = nullptr;
   const bw::ObjectList objects = bw::WorldManager::getInstance().getAllObjects();
   for (bw::ObjectListIterator it(&objects); !it.isDone(); it.next()) {
-    const bw::Object *object = it.currentObject();
-    const std::string type = object->getType();
-    if (type != "Hero" && type != "Foe" && type != "Corporal" && type != "Bullet") continue;
-    char text[96];
-    snprintf(text, sizeof text, "%s%s (%d, %d)", type.c_str(),
-             type == "Hero" ? (static_cast<const Hero *>(object)->getPlayer() == 1 ? "1" : "2") : "",
-             object->getPosition().getX(), object->getPosition().getY());
-    now[object->getId()] = text;
+    if (Level *level = dynamic_cast<Level *>(it.currentObject())) found = level;
   }
-  for (const auto &entry : known) {
-    if (!now.count(entry.first)) printf("%5d   - %s\n", step, entry.second.c_str());
-  }
-  for (const auto &entry : now) {
-    if (!known.count(entry.first)) printf("%5d   + %s\n", step, entry.second.c_str());
-  }
-  known = now;
+  return found;
 }
 
-struct StageStart {
-  std::string stage;
-  int step;
+std::string stageName(const Level *level) {
+  if (dynamic_cast<const LevelWin *>(level)) return "LevelWin";
+  if (dynamic_cast<const Level5 *>(level)) return "Level5";
+  if (dynamic_cast<const Level4 *>(level)) return "Level4";
+  if (dynamic_cast<const Level3 *>(level)) return "Level3";
+  if (dynamic_cast<const Level2 *>(level)) return "Level2";
+  if (dynamic_cast<const Level1 *>(level)) return "Level1";
+  return level ? "Level" : "";
+}
+
+/// What happened to one stage, in step numbers.
+struct Stage {
+  std::string name;
+  int first_step = -1;  // the step event the stage counted first
+  int spawn_step = -1;  // the step its countdown ran out
+  int heroes = 0;       // heroes and foes right after the spawn
+  int foes = 0;
 };
+
+/// A whole game from the opening screen with the real managers and data, driven frame by
+/// frame as the game loop drives it, with the player's keys. The window is shrunk: the
+/// game reads only its cell grid, and a small window makes the thousands of frames cheap.
+class Game {
+ public:
+  Game() {
+    bw::GraphicsManager::getInstance().getWindow()->setSize(sf::Vector2u(256, 192));
+    populateWorld();
+  }
+
+  /// Presses and releases a key over two frames.
+  void tap(Key key) {
+    frames.press(key);
+    frame();
+    frames.release(key);
+    frame();
+  }
+
+  void startPlaying() {
+    tap(Key::Q);
+    tap(Key::U);
+  }
+
+  /// One frame with the player's keys; records the stages.
+  void frame() {
+    if (playing) player.play(frames);
+    const int step = frames.frame();
+    Level *level = levelInWorld();
+    if (!level) return;
+    if (stages.empty() || stageName(level) != stages.back().name) stages.push_back({stageName(level)});
+    Stage &stage = stages.back();
+    const int countdown = level->getLevelCountdown();
+    const int heroes = countType("Hero");
+    const int foe_count = static_cast<int>(foes().size());
+    if (countdown == 29) stage.first_step = step;
+    if (countdown == 0) {
+      stage.spawn_step = step;
+      stage.heroes = heroes;
+      stage.foes = foe_count;
+    }
+    if (countdown > 0 && heroes + foe_count > 0) actors_during_title = true;
+    if (bw::GameManager::getInstance().getGameOver() && game_over_step < 0) game_over_step = step;
+  }
+
+  /// Plays until the condition holds; false if the game ended or took too long first.
+  bool playUntil(const std::function<bool()> &condition, int limit = 20000) {
+    playing = true;
+    for (int i = 0; i < limit && !condition(); i++) {
+      if (bw::GameManager::getInstance().getGameOver()) return false;
+      frame();
+    }
+    return condition();
+  }
+
+  GameSession session;
+  FrameDriver frames;
+  Player player;
+  bool playing = false;
+  std::vector<Stage> stages;
+  bool actors_during_title = false;
+  int game_over_step = -1;
+};
+
+bool gameOver() {
+  return bw::GameManager::getInstance().getGameOver();
+}
 
 }  // namespace
 
 TEST(Playthrough, TwoPlayersWinAllFiveStagesAndTheWinScreenEndsTheGame) {
-  GameSession session;
-  FrameDriver frames;
-  Player player;
-  bw::GameManager &game_manager = bw::GameManager::getInstance();
+  Game game;
+  game.startPlaying();
+  ASSERT_TRUE(game.playUntil(gameOver, 30000)) << "the game did not end";
 
-  if (getenv("BW_START")) {
-    new Ground;
-    switch (atoi(getenv("BW_START"))) {
-      case 2: new Level2; break;
-      case 3: new Level3; break;
-      case 4: new Level4; break;
-      case 5: new Level5; break;
-      default: new Level1; break;
-    }
-  } else {
-  populateWorld();
-  frames.press(Key::Q);
-  frames.frame();
-  frames.release(Key::Q);
-  frames.frame();
-  frames.press(Key::U);
-  frames.frame();
-  frames.release(Key::U);
-  }
+  std::vector<std::string> names;
+  for (const Stage &stage : game.stages) names.push_back(stage.name);
+  ASSERT_EQ(names, (std::vector<std::string>{"Level1", "Level2", "Level3", "Level4", "Level5", "LevelWin"}));
 
-  std::vector<StageStart> stages;
-  std::string stage;
-  while (!game_manager.getGameOver() && frames.getStep() < 30000) {
-    player.play(frames);
-    frames.frame();
-    const std::string now = stageName();
-    if (now != stage) {
-      stages.push_back({now, frames.getStep() - 1});
-      stage = now;
-      if (trace()) printf("%5d stage %s\n", frames.getStep() - 1, now.c_str());
-    }
-    if (trace()) traceChanges(frames.getStep() - 1);
-    if (getenv("BW_VERBOSE")) {
-      for (bw::Object *object : objectsOfType("Hero")) {
-        const Hero *hero = static_cast<Hero *>(object);
-        printf("      H%d x%d y%d a%d c%d |", hero->getPlayer(), hero->getPosition().getX(),
-               hero->getPosition().getY(), hero->getAction(), hero->getActionCount());
-      }
-      for (const Foe *foe : foes()) {
-        printf(" %c x%d a%d c%d d%d f%d |", foe->getType()[0], foe->getPosition().getX(), foe->getAction(),
-               foe->getActionCount(), foe->getDecisionCount(), foe->getFacing());
-      }
-      printf("\n");
-    }
-    if (getenv("BW_STOP") && stages.size() > 1 + (getenv("BW_START") ? 1u : 0u)) break;
+  const int expected_foes[] = {1, 2, 2, 4, 4, 0};
+  for (size_t i = 0; i < game.stages.size(); i++) {
+    const Stage &stage = game.stages[i];
+    SCOPED_TRACE(stage.name);
+    EXPECT_EQ(stage.spawn_step - stage.first_step, stage.name == "LevelWin" ? 9999 : 29)
+        << "the stage's actors come on its 30th step";
+    EXPECT_EQ(stage.heroes, stage.name == "LevelWin" ? 0 : 2);
+    EXPECT_EQ(stage.foes, expected_foes[i]);
   }
-  for (const StageStart &start : stages) {
-    printf("%s from step %d\n", start.stage.c_str(), start.step);
+  EXPECT_FALSE(game.actors_during_title) << "nothing of a stage exists during its title";
+  EXPECT_EQ(game.game_over_step, game.stages.back().spawn_step)
+      << "the game ends on the win screen's 10000th step";
+
+  // The whole game is deterministic: the same stages start on the same steps every run.
+  std::vector<std::pair<std::string, int>> starts;
+  for (const Stage &stage : game.stages) starts.emplace_back(stage.name, stage.first_step);
+  const std::vector<std::pair<std::string, int>> expected_starts = {
+      {"Level1", 0}, {"Level2", 0}, {"Level3", 0}, {"Level4", 0}, {"Level5", 0}, {"LevelWin", 0}};
+  EXPECT_EQ(starts, expected_starts);
+  for (size_t i = 0; i + 1 < game.stages.size(); i++) {
+    printf("%s took %d steps\n", game.stages[i].name.c_str(),
+           game.stages[i + 1].first_step - game.stages[i].first_step);
   }
-  EXPECT_TRUE(game_manager.getGameOver());
+}
+
+TEST(Playthrough, EscapeEndsTheGameOnEveryScreen) {
+  struct Moment {
+    const char *screen;
+    int taps;  // keys tapped on the opening screens before playing
+    std::function<bool()> reached;
+  };
+  const auto stage_is = [](const char *name, bool title) {
+    return [name, title] {
+      Level *level = levelInWorld();
+      return stageName(level) == name && (level->getLevelCountdown() > 0) == title &&
+             level->getLevelCountdown() < 25;
+    };
+  };
+  const std::vector<Moment> moments = {
+      {"first picture", 0, [] { return true; }},
+      {"second picture", 1, [] { return true; }},
+      {"title of the third stage", 2, stage_is("Level3", true)},
+      {"play of the third stage", 2, stage_is("Level3", false)},
+      {"win screen", 2, stage_is("LevelWin", true)},
+  };
+  for (const Moment &moment : moments) {
+    SCOPED_TRACE(moment.screen);
+    Game game;
+    if (moment.taps >= 1) game.tap(Key::Q);
+    if (moment.taps >= 2) game.tap(Key::U);
+    ASSERT_TRUE(game.playUntil(moment.reached));
+    ASSERT_FALSE(gameOver());
+    game.frames.press(Key::ESCAPE);
+    game.frame();
+    EXPECT_TRUE(gameOver());
+  }
 }

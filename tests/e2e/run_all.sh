@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# End-to-end tests of the built game: screens, keys, failure paths and a soak.
+# Usage: tests/e2e/run_all.sh PROGRAM ROOT [--soak-program PATH] [--soak-seconds N] [--screenshots DIR]
+#   PROGRAM         the built pirates program
+#   ROOT            the project root, whose sprites/, sounds/ and bw-font.ttf are the game's data
+#   --soak-program  the program the soak plays, normally the sanitizer build (default: PROGRAM)
+#   --soak-seconds  how long the soak plays (default 60; 0 skips it)
+#   --screenshots   a folder for instructions.png and stage.png
+# Prints one line per check; the exit status is non-zero if any check failed.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ $# -lt 2 ]; then
+  sed -n '3,9p' "$0" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+fi
+program=$1
+root=$2
+shift 2
+soak_program=$program
+soak_seconds=60
+screenshots=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --soak-program) soak_program=$2; shift 2 ;;
+    --soak-seconds) soak_seconds=$2; shift 2 ;;
+    --screenshots) screenshots=(--screenshots "$2"); shift 2 ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+
+for tool in python3 Xvfb xdotool import convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "FAIL end-to-end: $tool is not installed" >&2
+    exit 1
+  fi
+done
+for file in "$program" "$soak_program"; do
+  if [ ! -x "$file" ]; then
+    echo "FAIL end-to-end: no program at $file" >&2
+    exit 1
+  fi
+done
+
+# The checks make their working directories in here. Whatever ends this script stops the
+# check that is running (which stops its game and X server) and removes the folder.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/pirates-e2e-run.XXXXXX")
+export TMPDIR=$scratch
+child=
+finish() {
+  if [ -n "$child" ]; then
+    kill -TERM "$child" 2>/dev/null
+    wait "$child" 2>/dev/null
+  fi
+  rm -rf "$scratch"
+}
+trap finish EXIT
+trap 'exit 143' TERM INT
+
+# Runs a check in the background so that a signal to this script is handled at once.
+bounded() {
+  local seconds=$1
+  shift
+  timeout --foreground -k 10 "$seconds" "$@" &
+  child=$!
+  wait "$child"
+  local result=$?
+  child=
+  return $result
+}
+
+status=0
+echo "== end-to-end: screens, keys, log and failure paths =="
+bounded 600 python3 "$here/e2e.py" "$program" "$root" "${screenshots[@]}" || status=1
+if [ "$soak_seconds" != 0 ]; then
+  echo "== soak: ${soak_seconds} s of random keys on $soak_program =="
+  bounded $((${soak_seconds%.*} + 600)) python3 "$here/soak.py" "$soak_program" "$root" \
+    --seconds "$soak_seconds" || status=1
+fi
+exit $status

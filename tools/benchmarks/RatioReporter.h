@@ -1,0 +1,32 @@
+#ifndef BW_RATIO_REPORTER_H
+#define BW_RATIO_REPORTER_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+/// Prints the usual table, then the ratios between pairs of benchmarks of the same run
+/// (a ratio whose two benchmarks did not both run is left out).
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  struct Ratio {
+    std::string label;
+    std::string numerator;    ///< a benchmark's name and arguments, e.g. "WorldUpdate/5000"
+    std::string denominator;
+    double target;            ///< the largest ratio wanted; 0 for none
+  };
+
+  explicit RatioReporter(std::vector<Ratio> ratios);
+
+  void ReportRuns(const std::vector<Run> &reports) override;
+  void Finalize() override;
+
+ private:
+  std::vector<Ratio> ratios;
+  /// Time per iteration by benchmark: real time for those measured in real time, else CPU.
+  std::map<std::string, double> times;
+};
+
+#endif
