@@ -20,10 +20,8 @@ export ALSOFT_DRIVERS=null
 jobs=$(nproc)
 root=$(pwd)
 
-# Tests that press real keys share the display's keyboard, so they run one at a time.
 run_unit_tests() {
-  ctest --test-dir "$1" --output-on-failure -j"$jobs" -E '^InputManager\.'
-  ctest --test-dir "$1" --output-on-failure -R '^InputManager\.'
+  ctest --test-dir "$1" --output-on-failure -j"$jobs"
 }
 
 echo "== normal build =="

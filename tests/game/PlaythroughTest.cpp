@@ -266,12 +266,16 @@ class Game {
     const int step = frames.frame();
     Level *level = levelInWorld();
     if (!level) return;
-    if (stages.empty() || stageName(level) != stages.back().name) stages.push_back({stageName(level)});
-    Stage &stage = stages.back();
     const int countdown = level->getLevelCountdown();
+    if (stages.empty() || stageName(level) != stages.back().name) {
+      // Counts down from 30, or 10000 on the win screen; this frame's step may be its first.
+      const std::string name = stageName(level);
+      const int start = name == "LevelWin" ? 10000 : 30;
+      stages.push_back({name, step + 1 - (start - countdown)});
+    }
+    Stage &stage = stages.back();
     const int heroes = countType("Hero");
     const int foe_count = static_cast<int>(foes().size());
-    if (countdown == 29) stage.first_step = step;
     if (countdown == 0) {
       stage.spawn_step = step;
       stage.heroes = heroes;
@@ -327,12 +331,14 @@ TEST(Playthrough, TwoPlayersWinAllFiveStagesAndTheWinScreenEndsTheGame) {
   EXPECT_FALSE(game.actors_during_title) << "nothing of a stage exists during its title";
   EXPECT_EQ(game.game_over_step, game.stages.back().spawn_step)
       << "the game ends on the win screen's 10000th step";
+  EXPECT_EQ(game.game_over_step, 11166);
 
   // The whole game is deterministic: the same stages start on the same steps every run.
   std::vector<std::pair<std::string, int>> starts;
   for (const Stage &stage : game.stages) starts.emplace_back(stage.name, stage.first_step);
   const std::vector<std::pair<std::string, int>> expected_starts = {
-      {"Level1", 0}, {"Level2", 0}, {"Level3", 0}, {"Level4", 0}, {"Level5", 0}, {"LevelWin", 0}};
+      {"Level1", 2},   {"Level2", 153}, {"Level3", 312},
+      {"Level4", 467}, {"Level5", 690}, {"LevelWin", 1167}};
   EXPECT_EQ(starts, expected_starts);
   for (size_t i = 0; i + 1 < game.stages.size(); i++) {
     printf("%s took %d steps\n", game.stages[i].name.c_str(),
