@@ -65,10 +65,6 @@ GameSession::~GameSession() {
   fs::remove_all(temp_folder, ignored);
 }
 
-const std::string &GameSession::folder() const {
-  return temp_folder;
-}
-
 std::vector<std::string> GameSession::logLines() const {
   std::vector<std::string> lines;
   std::ifstream log(fs::path(temp_folder) / "brimwick.log");
@@ -116,10 +112,6 @@ int FrameDriver::frame() {
   return this_step;
 }
 
-int FrameDriver::getStep() const {
-  return step;
-}
-
 void sendKey(bw::Input::Key key, bw::EventKeyboardAction action) {
   const bw::EventKeyboard event(key, action);
   bw::GameManager::getInstance().onEvent(&event);
@@ -128,13 +120,6 @@ void sendKey(bw::Input::Key key, bw::EventKeyboardAction action) {
 void sendStep(int step_count) {
   const bw::EventStep event(step_count);
   bw::GameManager::getInstance().onEvent(&event);
-}
-
-void step(int count) {
-  for (int i = 0; i < count; i++) {
-    sendStep();
-    bw::WorldManager::getInstance().update();
-  }
 }
 
 std::vector<bw::Object *> objectsOfType(const std::string &type) {

@@ -21,7 +21,6 @@ class GameSession {
   GameSession(const GameSession &) = delete;
   GameSession &operator=(const GameSession &) = delete;
 
-  const std::string &folder() const;
   /// The lines of brimwick.log so far.
   std::vector<std::string> logLines() const;
 
@@ -50,7 +49,6 @@ class FrameDriver {
     }
     return predicate();
   }
-  int getStep() const;
 
  private:
   std::set<int> held;
@@ -63,8 +61,6 @@ class FrameDriver {
 void sendKey(bw::Input::Key key, bw::EventKeyboardAction action);
 /// Sends one step event to every object.
 void sendStep(int step = 0);
-/// Sends a step event and runs the world's update: one frame without drawing.
-void step(int count = 1);
 /// Number of objects in the world with this type.
 int countType(const std::string &type);
 /// All objects in the world with this type, in list order.

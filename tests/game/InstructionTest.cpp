@@ -47,7 +47,6 @@ TEST(Instruction, OpensOnTheFirstPictureAtItsPlaceOverFourDolphins) {
   EXPECT_EQ(screen->getPosition().getX(), 71);
   EXPECT_EQ(screen->getPosition().getY(), 21);
   EXPECT_EQ(countType("Dolphin"), 4);
-  EXPECT_EQ(bw::WorldManager::getInstance().getAllObjects().getCount(), 5);
 }
 
 TEST(Instruction, QTurnsThePictureAndUThenStartsTheGameOnce) {

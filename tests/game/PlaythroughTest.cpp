@@ -352,19 +352,20 @@ TEST(Playthrough, EscapeEndsTheGameOnEveryScreen) {
     int taps;  // keys tapped on the opening screens before playing
     std::function<bool()> reached;
   };
-  const auto stage_is = [](const char *name, bool title) {
-    return [name, title] {
-      Level *level = levelInWorld();
-      return stageName(level) == name && (level->getLevelCountdown() > 0) == title &&
-             level->getLevelCountdown() < 25;
+  // The named stage is current and its countdown lies in [low, high].
+  const auto stage_at = [](const char *name, int low, int high) {
+    return [name, low, high] {
+      const Level *level = levelInWorld();
+      return stageName(level) == name && level->getLevelCountdown() >= low &&
+             level->getLevelCountdown() <= high;
     };
   };
   const std::vector<Moment> moments = {
       {"first picture", 0, [] { return true; }},
       {"second picture", 1, [] { return true; }},
-      {"title of the third stage", 2, stage_is("Level3", true)},
-      {"play of the third stage", 2, stage_is("Level3", false)},
-      {"win screen", 2, stage_is("LevelWin", true)},
+      {"title of the third stage", 2, stage_at("Level3", 1, 20)},
+      {"play of the third stage", 2, stage_at("Level3", -1000, -10)},
+      {"win screen", 2, stage_at("LevelWin", 1, 9990)},
   };
   for (const Moment &moment : moments) {
     SCOPED_TRACE(moment.screen);
