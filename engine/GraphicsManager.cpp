@@ -1,5 +1,9 @@
 #include "GraphicsManager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "Frame.h"
 #include "LogManager.h"
 #include "utility.h"
@@ -45,6 +49,11 @@ sf::Uint32 codePointOf(char ch) {
 // only its background.
 bool drawsNoGlyph(sf::Uint32 code_point) {
   return code_point == ' ' || code_point == '\t' || code_point == '\n' || code_point == '\r';
+}
+
+int clampToInt(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
+                                              std::numeric_limits<int>::max()));
 }
 
 void appendQuad(sf::VertexArray &vertices, sf::FloatRect rect, sf::Color color, sf::FloatRect tex) {
@@ -204,17 +213,39 @@ int GraphicsManager::drawFrame(Position world_pos, const Frame &frame, bool cent
   }
   const int width = frame.getWidth();
   const int height = frame.getHeight();
-  Position start = world_pos;
+  int64_t start_x = world_pos.getX();
+  int64_t start_y = world_pos.getY();
   if (centered) {
-    start.setXY(world_pos.getX() + width / 2, world_pos.getY() + height / 2);
+    start_x += width / 2;
+    start_y += height / 2;
   }
+  if (window == nullptr) {
+    // As drawing goes, the first cell is refused and ends the frame.
+    if (width <= 0 || height <= 0) {
+      return 0;
+    }
+    return drawCh(Position(clampToInt(start_x), clampToInt(start_y)), str[0], color);
+  }
+
+  // Only the cells that can show are drawn: a cell's background reaches into the row
+  // below it and a glyph may lean past its column, so one cell beyond each edge of the
+  // window still counts.
+  const Position view_corner = viewToWorld(Position(0, 0));
+  const int64_t view_x = view_corner.getX();
+  const int64_t view_y = view_corner.getY();
+  const int64_t first_x = std::max<int64_t>(0, view_x - 1 - start_x);
+  const int64_t last_x = std::min<int64_t>(width - 1, view_x + horizontal - start_x);
+  const int64_t first_y = std::max<int64_t>(0, view_y - 1 - start_y);
+  const int64_t last_y = std::min<int64_t>(height - 1, view_y + vertical - start_y);
+
   // A frame whose string is shorter than its cells is drawn with spaces past its end.
   const std::size_t length = str.size();
-  for (int y = 0; y < height; y++) {
-    for (int x = 0; x < width; x++) {
-      const std::size_t index = static_cast<std::size_t>(y) * width + x;
+  for (int64_t y = first_y; y <= last_y; y++) {
+    for (int64_t x = first_x; x <= last_x; x++) {
+      const std::size_t index = static_cast<std::size_t>(y * width + x);
       const char ch = index < length ? str[index] : ' ';
-      if (drawCh(Position(start.getX() + x, start.getY() + y), ch, color) != 0) {
+      const Position cell(clampToInt(start_x + x), clampToInt(start_y + y));
+      if (drawCh(cell, ch, color) != 0) {
         return -1;
       }
     }

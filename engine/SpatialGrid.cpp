@@ -14,9 +14,9 @@ namespace {
 // Cells per bucket on each axis: a test of a single cell looks at only a few objects.
 const int64_t BUCKET_CELLS = 8;
 // A larger boundary gets larger buckets rather than more of them.
-const int64_t MAX_BUCKETS_PER_AXIS = 128;
+const int64_t MAX_BUCKETS_PER_AXIS = 256;
 // Objects a bucket has room for before it first grows.
-const std::size_t BUCKET_ROOM = 16;
+const std::size_t BUCKET_ROOM = 8;
 
 int clampToInt(int64_t value) {
   return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),

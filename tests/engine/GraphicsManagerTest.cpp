@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -368,4 +371,98 @@ TEST(GraphicsManager, BatchedCellsLookExactlyLikeCellByCellDrawing) {
 
   // The comparison is not empty: the glyphs did draw.
   EXPECT_GT(pixelsOf(batched, bw::Position(10, 20), sf::Color::Yellow), 20);
+}
+
+namespace {
+
+/// Draws a frame cell by cell with drawCh, every cell within three cells of the window's
+/// edges: more than any cell can reach, so the picture is the frame's whole picture.
+void drawEveryCellThatCouldShow(bw::Position at, const bw::Frame &frame, bw::Color color) {
+  const bw::Position corner = bwtest::world().getView().getCorner();
+  const std::string str = frame.getString();
+  const int64_t width = frame.getWidth();
+  const int64_t first_x = std::max<int64_t>(0, int64_t{corner.getX()} - 3 - at.getX());
+  const int64_t last_x = std::min<int64_t>(width - 1, int64_t{corner.getX()} + 163 - at.getX());
+  const int64_t first_y = std::max<int64_t>(0, int64_t{corner.getY()} - 3 - at.getY());
+  const int64_t last_y =
+      std::min<int64_t>(frame.getHeight() - 1, int64_t{corner.getY()} + 51 - at.getY());
+  for (int64_t y = first_y; y <= last_y; y++) {
+    for (int64_t x = first_x; x <= last_x; x++) {
+      const size_t index = static_cast<size_t>(y * width + x);
+      const char ch = index < str.size() ? str[index] : ' ';
+      graphics().drawCh(bw::Position(static_cast<int>(at.getX() + x), static_cast<int>(at.getY() + y)),
+                        ch, color);
+    }
+  }
+}
+
+int differingPixels(const sf::Image &a, const sf::Image &b) {
+  int differing = 0;
+  for (unsigned y = 0; y < a.getSize().y; y++)
+    for (unsigned x = 0; x < a.getSize().x; x++)
+      if (a.getPixel(x, y) != b.getPixel(x, y)) differing++;
+  return differing;
+}
+
+int pixelsNotBlack(const sf::Image &image) {
+  int count = 0;
+  for (unsigned y = 0; y < image.getSize().y; y++)
+    for (unsigned x = 0; x < image.getSize().x; x++)
+      if (image.getPixel(x, y) != sf::Color::Black) count++;
+  return count;
+}
+
+}  // namespace
+
+// drawFrame leaves out the cells that cannot show, so a frame of any size costs at most a
+// window of cells, and the picture is the same as with every cell drawn.
+TEST(GraphicsManager, DrawFrameDrawsOnlyTheCellsThatCanShowAndTheSamePicture) {
+  GraphicsScope scope;
+  ASSERT_EQ(scope.result, 0);
+  sf::RenderWindow &window = *graphics().getWindow();
+  graphics().setBackgroundColor(bw::BLUE);
+  const std::string text = "The quick brown fox jumps over the lazy dog: 0123456789 {}[]()<>#@&%$";
+  std::string page;
+  while (page.size() < 200 * 60) page += text;
+  const int huge = 2000000000;
+  const int top = std::numeric_limits<int>::max();
+  const struct {
+    const char *what;
+    bw::Position view;
+    bw::Position at;
+    bw::Frame frame;
+    bool centered;
+    bool shows;
+  } cases[] = {
+      {"a row two billion cells wide", bw::Position(0, 0), bw::Position(-5, 3),
+       bw::Frame(huge, 1, text), false, true},
+      {"a column two billion cells tall", bw::Position(0, 0), bw::Position(7, -1000000000),
+       bw::Frame(1, huge, text), false, true},
+      {"a frame over every edge", bw::Position(0, 0), bw::Position(-3, -2),
+       bw::Frame(166, 52, page), false, true},
+      {"a frame over every edge of a moved view", bw::Position(30, 4), bw::Position(25, 2),
+       bw::Frame(200, 60, page), false, true},
+      {"a centred frame past the end of the numbers", bw::Position(0, 0),
+       bw::Position(top - 2, top - 2), bw::Frame(huge, huge, "xyz"), true, false},
+  };
+  for (const auto &c : cases) {
+    bwtest::world().setView(bw::Box(c.view, 160, 48));
+    window.clear(sf::Color::Black);
+    EXPECT_EQ(graphics().drawFrame(c.at, c.frame, c.centered, bw::YELLOW), 0) << c.what;
+    const sf::Image clamped = grab();
+    window.clear(sf::Color::Black);
+    if (!c.centered) drawEveryCellThatCouldShow(c.at, c.frame, bw::YELLOW);
+    const sf::Image whole = grab();
+
+    EXPECT_EQ(differingPixels(clamped, whole), 0) << c.what;
+    EXPECT_EQ(pixelsNotBlack(clamped) > 0, c.shows) << c.what;
+  }
+}
+
+TEST(GraphicsManager, AHugeFrameWithoutAWindowStopsAtItsFirstCell) {
+  bwtest::ScopedLog log;
+  EXPECT_EQ(graphics().drawFrame(bw::Position(5, 5), bw::Frame(2000000000, 2000000000, "ab"),
+                                 false, bw::RED),
+            -1);
+  EXPECT_EQ(bwtest::logMessages(), Lines{"Called GraphicsManager::drawCh without a window!"});
 }

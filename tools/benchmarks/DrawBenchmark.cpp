@@ -60,6 +60,24 @@ void DrawBatched(benchmark::State &state) {
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 
+/// DrawBatched without the drawing: only queueing the cells, which is all the CPU work
+/// of the engine's own; the rest is the rasteriser filling the window.
+void DrawBatchedQueueOnly(benchmark::State &state) {
+  bw::GraphicsManager &graphics = bw::GraphicsManager::getInstance();
+  const std::vector<bw::Frame> rows = makeRows();
+  int variant = 0;
+  for (auto _ : state) {
+    for (int y = 0; y < ROWS; y++) {
+      graphics.drawFrame(bw::Position(0, y), rows[variant * ROWS + y], false,
+                         cellColor(y, variant));
+    }
+    state.PauseTiming();
+    graphics.swapBuffers();
+    state.ResumeTiming();
+    variant = (variant + 1) % VARIANTS;
+  }
+}
+
 void DrawPerCell(benchmark::State &state) {
   bw::GraphicsManager &graphics = bw::GraphicsManager::getInstance();
   sf::RenderWindow &window = *graphics.getWindow();
@@ -103,7 +121,16 @@ void DrawPerCell(benchmark::State &state) {
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 
+/// The floor under both: showing and clearing the window with nothing drawn.
+void DrawNothing(benchmark::State &state) {
+  bw::GraphicsManager &graphics = bw::GraphicsManager::getInstance();
+  graphics.swapBuffers();
+  for (auto _ : state) graphics.swapBuffers();
+}
+
 }  // namespace
 
+BENCHMARK(DrawNothing)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawBatched)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawBatchedQueueOnly)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawPerCell)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -15,6 +15,7 @@ void RatioReporter::ReportRuns(const std::vector<Run> &reports) {
     if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
     const bool real_time = !run.run_name.time_type.empty();
     times[name] = real_time ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+    cpu_times[name] = run.GetAdjustedCPUTime();
   }
 }
 
@@ -22,9 +23,10 @@ void RatioReporter::Finalize() {
   std::ostream &out = GetOutputStream();
   out << "\nRatios measured in this run:\n";
   for (const Ratio &ratio : ratios) {
-    const auto numerator = times.find(ratio.numerator);
-    const auto denominator = times.find(ratio.denominator);
-    if (numerator == times.end() || denominator == times.end()) continue;
+    const std::map<std::string, double> &measured = ratio.cpu_time ? cpu_times : times;
+    const auto numerator = measured.find(ratio.numerator);
+    const auto denominator = measured.find(ratio.denominator);
+    if (numerator == measured.end() || denominator == measured.end()) continue;
     char line[256];
     std::snprintf(line, sizeof line, "  %-58s %9.3f", ratio.label.c_str(),
                   numerator->second / denominator->second);

@@ -16,6 +16,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::string numerator;    ///< a benchmark's name and arguments, e.g. "WorldUpdate/5000"
     std::string denominator;
     double target;            ///< the largest ratio wanted; 0 for none
+    bool cpu_time = false;    ///< compare CPU times even of benchmarks timed in real time
   };
 
   explicit RatioReporter(std::vector<Ratio> ratios);
@@ -27,6 +28,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::vector<Ratio> ratios;
   /// Time per iteration by benchmark: real time for those measured in real time, else CPU.
   std::map<std::string, double> times;
+  std::map<std::string, double> cpu_times;
 };
 
 #endif

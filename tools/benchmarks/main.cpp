@@ -39,6 +39,12 @@ int main(int argc, char **argv) {
   } else {
     RatioReporter reporter({
         {"drawing: batched / per-cell draw calls", "DrawBatched", "DrawPerCell", 0.1},
+        {"drawing: batched / per-cell, CPU time of this process", "DrawBatched", "DrawPerCell",
+         0.1, true},
+        {"drawing: queueing the cells of the batch / per-cell", "DrawBatchedQueueOnly",
+         "DrawPerCell", 0},
+        {"drawing: showing an empty window / per-cell", "DrawNothing", "DrawPerCell", 0},
+        {"drawing: showing an empty window / batched", "DrawNothing", "DrawBatched", 0},
         {"world update: 5000 / 1000 objects", "WorldUpdate/5000", "WorldUpdate/1000", 6},
         {"world update, same density: 5000 / 1000 objects", "WorldUpdateSameDensity/5000",
          "WorldUpdateSameDensity/1000", 6},
