@@ -41,6 +41,8 @@ echo "== sprite loader fuzzing =="
 tools/run_fuzzer.sh 60
 
 echo "== the program end to end, and a one-minute soak of its sanitizer build =="
-tests/e2e/run_all.sh build/pirates "$root" --soak-program build-asan/pirates
+# Screenshots of the first stage at each screen size are kept in build/screenshots.
+tests/e2e/run_all.sh build/pirates "$root" --soak-program build-asan/pirates \
+  --screenshots build/screenshots
 
 echo "all tests passed"

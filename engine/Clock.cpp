@@ -1,15 +1,16 @@
 #include "Clock.h"
 
-#include <sys/time.h>
+#include <time.h>
 
 namespace bw {
 
 namespace {
 
+// Monotonic, so that setting the system clock neither freezes nor rushes the game.
 int64_t currentTime() {
-  struct timeval now;
-  gettimeofday(&now, nullptr);
-  return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_usec;
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 namespace bw {
 
-/// Microsecond wall-clock stopwatch used to pace the game loop.
+/// Microsecond stopwatch on the monotonic clock, used to pace the game loop.
 class Clock {
  public:
   Clock();

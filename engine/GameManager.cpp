@@ -15,7 +15,7 @@ namespace bw {
 
 namespace {
 
-void waitMicroseconds(int microseconds) {
+void waitMicroseconds(int64_t microseconds) {
   struct timespec duration;
   duration.tv_sec = microseconds / 1000000;
   duration.tv_nsec = static_cast<long>(microseconds % 1000000) * 1000;
@@ -24,8 +24,13 @@ void waitMicroseconds(int microseconds) {
 
 }  // namespace
 
-int frameSleepTime(int frame_time_ms, int loop_time, int adjust_time) {
-  return frame_time_ms * 1000 - loop_time - adjust_time;
+int64_t frameSleepTime(int frame_time_ms, int64_t loop_time, int64_t adjust_time) {
+  return static_cast<int64_t>(frame_time_ms) * 1000 - loop_time - adjust_time;
+}
+
+int64_t frameAdjustTime(int64_t sleep_time, int64_t measured) {
+  const int64_t adjust_time = measured - sleep_time;
+  return adjust_time > STALL_TIME ? 0 : adjust_time;
 }
 
 GameManager::GameManager() : game_over(false), frame_time(33) { setType("GameManager"); }
@@ -62,7 +67,7 @@ void GameManager::shutDown() {
 
 void GameManager::run() {
   Clock clock;
-  int adjust_time = 0;
+  int64_t adjust_time = 0;
   int step_count = 0;
   while (!game_over) {
     clock.delta();
@@ -75,12 +80,18 @@ void GameManager::run() {
     WorldManager::getInstance().draw();
     GraphicsManager::getInstance().swapBuffers();
 
-    const int loop_time = static_cast<int>(clock.split());
-    const int sleep_time = frameSleepTime(frame_time, loop_time, adjust_time);
+    const int64_t loop_time = clock.split();
+    const int64_t sleep_time = frameSleepTime(frame_time, loop_time, adjust_time);
     clock.delta();
     if (sleep_time > 0) waitMicroseconds(sleep_time);
-    // Late wake-ups and overrun frames are paid back by the next frame's sleep.
-    adjust_time = static_cast<int>(clock.split()) - sleep_time;
+    // Late wake-ups and overrun frames are paid back by the next frame's sleep; a stall
+    // is forgiven.
+    const int64_t measured = clock.split();
+    adjust_time = frameAdjustTime(sleep_time, measured);
+    if (adjust_time != measured - sleep_time) {
+      LogManager::getInstance().writeLog("GameManager: stalled for %lld ms; going on from here",
+                                         static_cast<long long>((measured - sleep_time) / 1000));
+    }
   }
 }
 

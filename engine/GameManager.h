@@ -1,13 +1,22 @@
 #ifndef BW_GAME_MANAGER_H
 #define BW_GAME_MANAGER_H
 
+#include <cstdint>
+
 #include "Manager.h"
 
 namespace bw {
 
+/// A loop running this much (microseconds) behind its frames has stalled (a suspended
+/// machine, a stopped process): it goes on from where it is instead of catching up.
+const int64_t STALL_TIME = 1000000;
+
 /// Microseconds to sleep after a frame whose work took loop_time, paying back adjust_time
 /// (the last sleep's overshoot, or the debt of an overrun frame). Negative means no sleep.
-int frameSleepTime(int frame_time_ms, int loop_time, int adjust_time);
+int64_t frameSleepTime(int frame_time_ms, int64_t loop_time, int64_t adjust_time);
+/// The debt the next frame pays back: how much longer the sleep took than sleep_time (all
+/// of the overrun when sleep_time is negative), or 0 when that is a stall.
+int64_t frameAdjustTime(int64_t sleep_time, int64_t measured);
 
 /// Starts and stops the other managers and runs the fixed-rate game loop.
 class GameManager : public Manager {

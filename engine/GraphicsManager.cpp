@@ -1,14 +1,17 @@
 #include "GraphicsManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 
 #include "Frame.h"
 #include "LogManager.h"
 #include "utility.h"
 
 // Last: Xlib's macros (None, Status, Bool) would clash with names in other headers.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace bw {
@@ -35,6 +38,49 @@ Display *openDisplay() {
     sf::sleep(sf::milliseconds(20));
   }
   return nullptr;
+}
+
+// Room left for the title bar that a window manager adds above the window.
+const int TITLE_BAR_ALLOWANCE = 40;
+
+// The part of the screen a window may take.
+struct UsableArea {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+// The work area the window manager publishes (the screen without its panels), less room
+// for the title bar; the whole screen when there is no window manager, hence no title bar.
+UsableArea usableArea(Display *display) {
+  const int screen = DefaultScreen(display);
+  UsableArea area{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+  const Atom work_area = XInternAtom(display, "_NET_WORKAREA", True);
+  if (work_area == 0) {
+    return area;
+  }
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char *data = nullptr;
+  const int status = XGetWindowProperty(display, RootWindow(display, screen), work_area, 0, 4,
+                                        False, XA_CARDINAL, &type, &format, &count, &remaining,
+                                        &data);
+  if (status == Success && data != nullptr && format == 32 && count >= 4) {
+    // Xlib hands 32-bit properties over as longs.
+    const long *values = reinterpret_cast<const long *>(data);
+    if (values[2] > TITLE_BAR_ALLOWANCE && values[3] > TITLE_BAR_ALLOWANCE) {
+      area = UsableArea{static_cast<int>(values[0]), static_cast<int>(values[1]),
+                        static_cast<int>(values[2]),
+                        static_cast<int>(values[3]) - TITLE_BAR_ALLOWANCE};
+    }
+  }
+  if (data != nullptr) {
+    XFree(data);
+  }
+  return area;
 }
 
 // The code point sf::Text would draw for ch (it widens chars with the default locale).
@@ -71,6 +117,19 @@ void appendQuad(sf::VertexArray &vertices, sf::FloatRect rect, sf::Color color, 
 
 }  // namespace
 
+sf::Vector2u fittedWindowSize(int usable_width, int usable_height, int full_width,
+                              int full_height) {
+  if (usable_width >= full_width && usable_height >= full_height) {
+    return sf::Vector2u(full_width, full_height);
+  }
+  // Whole steps of the full size's smallest ratio (4 x 3 for 2048 x 1536) keep the shape exact.
+  const int step = std::gcd(full_width, full_height);
+  const int unit_width = full_width / step;
+  const int unit_height = full_height / step;
+  const int units = std::max(1, std::min(usable_width / unit_width, usable_height / unit_height));
+  return sf::Vector2u(units * unit_width, units * unit_height);
+}
+
 sf::Color brimwickColorToSFMLColor(Color color) {
   switch (color) {
     case BLACK:
@@ -100,7 +159,8 @@ GraphicsManager::GraphicsManager()
       horizontal(160),
       vertical(48),
       background_color(BLACK),
-      cells(sf::Triangles) {
+      cells(sf::Triangles),
+      window_scale(1.f) {
   setType("GraphicsManager");
 }
 
@@ -123,13 +183,23 @@ int GraphicsManager::startUp() {
     log_manager.writeLog("GraphicsManager failed to start: SFML window didn't initialize.");
     return -1;
   }
-  window = new sf::RenderWindow(sf::VideoMode(horizontal_pixels, vertical_pixels, 32),
-                                WINDOW_TITLE_DEFAULT, sf::Style::Titlebar);
+  const UsableArea area = usableArea(display);
+  const sf::Vector2u size =
+      fittedWindowSize(area.width, area.height, horizontal_pixels, vertical_pixels);
+  // The close button lets the window manager ask the game to end; the window keeps its size.
+  window = new sf::RenderWindow(sf::VideoMode(size.x, size.y, 32), WINDOW_TITLE_DEFAULT,
+                                sf::Style::Titlebar | sf::Style::Close);
   // Closed only now: had it been the server's last client, the server would reset and
   // could refuse SFML's own connection.
   XCloseDisplay(display);
-  // A window as large as the screen is placed at its top-left corner, where all of it shows.
-  window->setPosition(sf::Vector2i(0, 0));
+  // At the top of the usable area, centred across it, so that all of the window shows.
+  const int left = area.x + std::max(0, (area.width - static_cast<int>(size.x)) / 2);
+  window->setPosition(sf::Vector2i(left, area.y));
+  if (size.x != static_cast<unsigned int>(horizontal_pixels)) {
+    log_manager.writeLog("GraphicsManager: the screen is small; the window is %u x %u pixels",
+                         size.x, size.y);
+  }
+  fitViewToWindow();
   window->setMouseCursorVisible(false);
   window->setVerticalSyncEnabled(true);
   if (!font.loadFromFile(FONT_FILE_DEFAULT)) {
@@ -146,6 +216,7 @@ int GraphicsManager::startUp() {
 
 void GraphicsManager::shutDown() {
   cells.clear();
+  window_scale = 1.f;
   if (window != nullptr) {
     window->close();
     delete window;
@@ -159,13 +230,17 @@ int GraphicsManager::drawCh(Position world_pos, char ch, Color color) {
     LogManager::getInstance().writeLog("Called GraphicsManager::drawCh without a window!");
     return -1;
   }
-  const Position pixels = spacesToPixels(worldToView(world_pos));
-  const float px = static_cast<float>(pixels.getX());
-  const float py = static_cast<float>(pixels.getY());
+  // Window pixels: the fixed pixel space scaled to the window (the same at the full size).
+  const Position view_pos = worldToView(world_pos);
+  const float cell_width = charWidth() * window_scale;
+  const float cell_height = charHeight() * window_scale;
+  const float px = static_cast<float>(static_cast<int>(view_pos.getX() * cell_width));
+  const float py = static_cast<float>(static_cast<int>(view_pos.getY() * cell_height));
 
   // Opaque background under every character, spaces included.
-  const sf::FloatRect background(px + charWidth() / 2 - 5, py + charHeight() / 2 - 8,
-                                 charWidth(), charHeight() - 1);
+  const sf::FloatRect background(px + cell_width / 2 - 5 * window_scale,
+                                 py + cell_height / 2 - 8 * window_scale, cell_width,
+                                 cell_height - window_scale);
   appendQuad(cells, background, brimwickColorToSFMLColor(background_color),
              sf::FloatRect(WHITE_TEXEL, {0.f, 0.f}));
 
@@ -274,6 +349,9 @@ int GraphicsManager::swapBuffers() {
   }
   flush();
   window->display();
+  if (window->getView().getSize() != sf::Vector2f(window->getSize())) {
+    fitViewToWindow();
+  }
   window->clear(brimwickColorToSFMLColor(background_color));
   return 0;
 }
@@ -324,9 +402,26 @@ Position GraphicsManager::pixelsToSpaces(Position pixels) const {
                   static_cast<int>(pixels.getY() / charHeight()));
 }
 
+Position GraphicsManager::windowToPixels(Position window_pixels) const {
+  // The fixed-space point under the middle of the window pixel.
+  const auto convert = [this](int value) {
+    const double converted = std::floor((value + 0.5) / window_scale);
+    return static_cast<int>(std::clamp<double>(converted, std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max()));
+  };
+  return Position(convert(window_pixels.getX()), convert(window_pixels.getY()));
+}
+
 unsigned int GraphicsManager::glyphSize() const {
   const float smaller = charHeight() > charWidth() ? charWidth() : charHeight();
-  return static_cast<unsigned int>(smaller * 2);
+  return static_cast<unsigned int>(smaller * window_scale * 2);
+}
+
+void GraphicsManager::fitViewToWindow() {
+  const sf::Vector2f size(window->getSize());
+  window_scale = std::min(size.x / static_cast<float>(horizontal_pixels),
+                          size.y / static_cast<float>(vertical_pixels));
+  window->setView(sf::View(sf::FloatRect(0.f, 0.f, size.x, size.y)));
 }
 
 }  // namespace bw

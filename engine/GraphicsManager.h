@@ -32,8 +32,15 @@ enum Justification : int {
 const std::string WINDOW_TITLE_DEFAULT = "Brimwick";
 const std::string FONT_FILE_DEFAULT = "bw-font.ttf";
 
+/// The window size for a usable screen area: the full size when it fits, else the largest
+/// 4:3 size that does (never below 4 x 3 pixels).
+sf::Vector2u fittedWindowSize(int usable_width, int usable_height, int full_width,
+                              int full_height);
+
 /// Owns the window and draws coloured characters on a grid of opaque cells. Cells are
 /// queued in one vertex array and reach the window in a single draw call per frame.
+/// Callers work in a fixed pixel space of horizontal_pixels x vertical_pixels; a smaller
+/// window is scaled to at the boundary, with glyphs rasterised at the size they show.
 class GraphicsManager : public Manager {
  public:
   static GraphicsManager &getInstance();
@@ -64,11 +71,16 @@ class GraphicsManager : public Manager {
   float charHeight() const;
   Position spacesToPixels(Position spaces) const;
   Position pixelsToSpaces(Position pixels) const;
+  /// A point of the window, in its own pixels, as a point of the fixed pixel space.
+  Position windowToPixels(Position window_pixels) const;
 
  private:
   GraphicsManager();
-  /// The glyph character size: twice the smaller cell dimension, truncated.
+  /// The glyph character size: twice the smaller shown cell dimension, truncated.
   unsigned int glyphSize() const;
+  /// Follows the window's size: the scale of the fixed pixel space and the window's view.
+  void fitViewToWindow();
+
 
   sf::Font font;
   sf::RenderWindow *window;
@@ -78,6 +90,8 @@ class GraphicsManager : public Manager {
   int vertical;
   Color background_color;
   sf::VertexArray cells;
+  /// Window pixels per pixel of the fixed space: 1 at the full size.
+  float window_scale;
 };
 
 /// The SFML colour of an engine colour; white for any value outside the enumeration.

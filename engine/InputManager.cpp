@@ -2,6 +2,7 @@
 
 #include <SFML/Graphics.hpp>
 
+#include "GameManager.h"
 #include "GraphicsManager.h"
 #include "LogManager.h"
 
@@ -60,7 +61,7 @@ EventMouseButton sfMouseButtonToBwMouseButton(sf::Mouse::Button button) {
   }
 }
 
-InputManager::InputManager() {
+InputManager::InputManager() : had_focus(false) {
   setType("InputManager");
 }
 
@@ -76,6 +77,7 @@ int InputManager::startUp() {
     return -1;
   }
   graphics_manager.getWindow()->setKeyRepeatEnabled(false);
+  had_focus = false;
   return Manager::startUp();
 }
 
@@ -95,11 +97,38 @@ void InputManager::getInput() {
     return;
   }
 
+  const bool focused = window->hasFocus();
+  if (focused && !had_focus) {
+    keys_held_from_before.set();
+  }
+  had_focus = focused;
+  dispatchWindowEvents(*window, focused);
+  if (!focused) {
+    // Another program has the keyboard: its keys and the pointer's state are not ours.
+    return;
+  }
+  pollKeyboard();
+  pollMouse();
+}
+
+void InputManager::dispatchWindowEvents(sf::Window &window, bool focused) {
   sf::Event event;
-  while (window->pollEvent(event)) {
+  while (window.pollEvent(event)) {
+    if (event.type == sf::Event::Closed) {
+      LogManager::getInstance().writeLog("InputManager: the window was asked to close; ending the game");
+      GameManager::getInstance().setGameOver(true);
+      continue;
+    }
+    if (!focused) {
+      continue;
+    }
     switch (event.type) {
       case sf::Event::KeyPressed: {
-        const EventKeyboard keyboard(sfKeyToBwKey(event.key.code), KEY_PRESSED);
+        const Input::Key key = sfKeyToBwKey(event.key.code);
+        if (key != Input::UNDEFINED_KEY) {
+          keys_held_from_before.reset(key);
+        }
+        const EventKeyboard keyboard(key, KEY_PRESSED);
         onEvent(&keyboard);
         break;
       }
@@ -109,14 +138,17 @@ void InputManager::getInput() {
         break;
       }
       case sf::Event::MouseButtonPressed: {
+        const Position pixels = GraphicsManager::getInstance().windowToPixels(
+            Position(event.mouseButton.x, event.mouseButton.y));
         const EventMouse mouse(sfMouseButtonToBwMouseButton(event.mouseButton.button), CLICKED,
-                               Position(event.mouseButton.x, event.mouseButton.y));
+                               pixels);
         onEvent(&mouse);
         break;
       }
       case sf::Event::MouseMoved: {
-        const EventMouse mouse(UNDEFINED_MOUSE_BUTTON, MOVED,
-                               Position(event.mouseMove.x, event.mouseMove.y));
+        const Position pixels = GraphicsManager::getInstance().windowToPixels(
+            Position(event.mouseMove.x, event.mouseMove.y));
+        const EventMouse mouse(UNDEFINED_MOUSE_BUTTON, MOVED, pixels);
         onEvent(&mouse);
         break;
       }
@@ -124,14 +156,21 @@ void InputManager::getInput() {
         break;
     }
   }
+}
 
-  for (const sf::Keyboard::Key key : polled_keys) {
-    if (sf::Keyboard::isKeyPressed(key)) {
-      const EventKeyboard keyboard(sfKeyToBwKey(key), KEY_DOWN);
+void InputManager::pollKeyboard() {
+  for (int i = 0; i < POLLED_KEY_COUNT; i++) {
+    const bool down = sf::Keyboard::isKeyPressed(polled_keys[i]);
+    if (!down) {
+      keys_held_from_before.reset(i);
+    } else if (!keys_held_from_before.test(i)) {
+      const EventKeyboard keyboard(static_cast<Input::Key>(i), KEY_DOWN);
       onEvent(&keyboard);
     }
   }
+}
 
+void InputManager::pollMouse() const {
   for (const sf::Mouse::Button button : polled_buttons) {
     if (sf::Mouse::isButtonPressed(button)) {
       const EventMouse mouse(sfMouseButtonToBwMouseButton(button), PRESSED, Position(0, 0));

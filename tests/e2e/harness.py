@@ -46,7 +46,8 @@ class XServer:
     itself, so parallel runs on one machine cannot race for the same one. It resets when
     its last client leaves, as X servers do by default; the game must cope with that."""
 
-    def __init__(self):
+    def __init__(self, screen_size=SCREEN_SIZE):
+        self.screen_size = screen_size
         self.proc = None
         self.display = None
         self.connection = None
@@ -54,7 +55,7 @@ class XServer:
     def __enter__(self):
         read_end, write_end = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN_SIZE, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen_size, "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -83,12 +84,9 @@ class XServer:
         """The whole screen as RGB bytes. One request to the server, so a frame is never
         caught half drawn; fast enough to catch a picture that shows for a second."""
         xlib = _xlib()
-        if not self.connection:
-            self.connection = xlib.XOpenDisplay(self.display.encode())
-            if not self.connection:
-                raise RuntimeError("cannot connect to " + self.display)
+        self._connect()
         root = xlib.XDefaultRootWindow(self.connection)
-        width, height = (int(n) for n in SCREEN_SIZE.split("x")[:2])
+        width, height = (int(n) for n in self.screen_size.split("x")[:2])
         image = xlib.XGetImage(self.connection, root, 0, 0, width, height, ALL_PLANES, Z_PIXMAP)
         if not image:
             raise RuntimeError("XGetImage failed")
@@ -106,6 +104,37 @@ class XServer:
         rgb[2::3] = raw[0::4]
         return Screenshot(width, height, bytes(rgb))
 
+    def _connect(self):
+        if not self.connection:
+            self.connection = _xlib().XOpenDisplay(self.display.encode())
+            if not self.connection:
+                raise RuntimeError("cannot connect to " + self.display)
+        return self.connection
+
+    def open_other_window(self, title):
+        """Maps a plain window of another program; returns its X id as text."""
+        xlib = _xlib()
+        connection = self._connect()
+        root = xlib.XDefaultRootWindow(connection)
+        window = xlib.XCreateSimpleWindow(connection, root, 100, 100, 300, 200, 0, 0, 0)
+        xlib.XStoreName(connection, window, title.encode())
+        xlib.XMapWindow(connection, window)
+        xlib.XSync(connection, 0)
+        return str(window)
+
+    def ask_to_close(self, window):
+        """Sends the close request a window manager sends: WM_PROTOCOLS, WM_DELETE_WINDOW."""
+        xlib = _xlib()
+        connection = self._connect()
+        event = _XClientMessageEvent()
+        event.type = CLIENT_MESSAGE
+        event.window = int(window)
+        event.message_type = xlib.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+        event.format = 32
+        event.data[0] = xlib.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+        xlib.XSendEvent(connection, int(window), 0, 0, ctypes.byref(event))
+        xlib.XSync(connection, 0)
+
     def env(self):
         env = dict(os.environ)
         env["DISPLAY"] = self.display
@@ -113,6 +142,15 @@ class XServer:
 
 
 Z_PIXMAP = 2
+CLIENT_MESSAGE = 33
+
+
+class _XClientMessageEvent(ctypes.Structure):
+    # Xlib's XClientMessageEvent, padded to the size of an XEvent.
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
 ALL_PLANES = 0xFFFFFFFFFFFFFFFF
 
 
@@ -143,6 +181,17 @@ def _xlib():
         xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                                    ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
         xlib.XDestroyImage.argtypes = [ctypes.POINTER(_XImage)]
+        xlib.XCreateSimpleWindow.restype = ctypes.c_ulong
+        xlib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                             ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                             ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        xlib.XStoreName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_char_p]
+        xlib.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        xlib.XInternAtom.restype = ctypes.c_ulong
+        xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                    ctypes.c_void_p]
         _xlib_handle = xlib
     return _xlib_handle
 

@@ -5,7 +5,8 @@
 #   ROOT            the project root, whose sprites/, sounds/ and bw-font.ttf are the game's data
 #   --soak-program  the program the soak plays, normally the sanitizer build (default: PROGRAM)
 #   --soak-seconds  how long the soak plays (default 60; 0 skips it)
-#   --screenshots   a folder for instructions.png and stage.png
+#   --screenshots   a folder for instructions.png, stage.png and the stage at each screen size
+# The frame-timing library libswap_timer.so is taken from PROGRAM's folder.
 # Prints one line per check; the exit status is non-zero if any check failed.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,6 +36,11 @@ for tool in python3 Xvfb xdotool import convert; do
     exit 1
   fi
 done
+swap_timer=$(dirname "$program")/libswap_timer.so
+if [ ! -f "$swap_timer" ]; then
+  echo "FAIL end-to-end: no frame-timing library at $swap_timer" >&2
+  exit 1
+fi
 for file in "$program" "$soak_program"; do
   if [ ! -x "$file" ]; then
     echo "FAIL end-to-end: no program at $file" >&2
@@ -72,6 +78,8 @@ bounded() {
 status=0
 echo "== end-to-end: screens, keys, log and failure paths =="
 bounded 600 python3 "$here/e2e.py" "$program" "$root" "${screenshots[@]}" || status=1
+echo "== desktop: smaller screens, focus elsewhere, close request, a stall =="
+bounded 600 python3 "$here/desktop.py" "$program" "$root" "$swap_timer" "${screenshots[@]}" || status=1
 if [ "$soak_seconds" != 0 ]; then
   echo "== soak: ${soak_seconds} s of random keys on $soak_program =="
   bounded $((${soak_seconds%.*} + 600)) python3 "$here/soak.py" "$soak_program" "$root" \

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "GameManager.h"
@@ -19,19 +21,18 @@ namespace {
 /// One frame of the pacing arithmetic: how long the frame's work took, the sleep the loop
 /// should compute, and how long the sleep (or, when there is none, the measurement) took.
 struct PacedFrame {
-  int loop_time;
-  int expected_sleep;
-  int measured;
+  int64_t loop_time;
+  int64_t expected_sleep;
+  int64_t measured;
 };
 
-/// Runs frames through the loop's arithmetic: after each, the next adjustment is the
-/// measured time minus the computed sleep.
+/// Runs frames through the loop's pacing rule, as the loop does.
 void checkPacing(const std::vector<PacedFrame> &frames) {
-  int adjust_time = 0;
+  int64_t adjust_time = 0;
   for (size_t i = 0; i < frames.size(); i++) {
-    const int sleep_time = bw::frameSleepTime(33, frames[i].loop_time, adjust_time);
+    const int64_t sleep_time = bw::frameSleepTime(33, frames[i].loop_time, adjust_time);
     EXPECT_EQ(sleep_time, frames[i].expected_sleep) << "frame " << i;
-    adjust_time = frames[i].measured - sleep_time;
+    adjust_time = bw::frameAdjustTime(sleep_time, frames[i].measured);
   }
 }
 
@@ -82,6 +83,32 @@ TEST(GameManager, ALateWakeUpShortensTheNextSleep) {
       {10000, 21000, 21000},
       {10000, 23000, 23000},
   });
+}
+
+TEST(GameManager, AStallIsForgivenNotReplayed) {
+  checkPacing({
+      {10000, 23000, 20023000},  // the process was stopped for 20 s during the sleep
+      {10000, 23000, 23000},     // normal rate at once: no debt carried
+      {5000000, -4967000, 5},    // a 5 s stall inside the frame's work
+      {10000, 23000, 23000},
+  });
+  // Debts up to a second are still paid back.
+  EXPECT_EQ(bw::frameAdjustTime(23000, 23000 + bw::STALL_TIME), bw::STALL_TIME);
+  EXPECT_EQ(bw::frameAdjustTime(23000, 23001 + bw::STALL_TIME), 0);
+}
+
+TEST(GameManager, PacingCannotOverflowWhateverThePause) {
+  const int64_t hour = int64_t{3600} * 1000000;
+  const int64_t year = hour * 24 * 365;
+  checkPacing({
+      {hour, 33000 - hour, 5},
+      {10000, 23000, 23000},
+      {10000, 23000, year},
+      {10000, 23000, 23000},
+  });
+  const int64_t largest = std::numeric_limits<int64_t>::max() / 4;
+  EXPECT_EQ(bw::frameSleepTime(33, largest, 0), 33000 - largest);
+  EXPECT_EQ(bw::frameAdjustTime(-largest, 0), 0);
 }
 
 TEST(GameManager, RunNumbersStepsAndFinishesTheFrameInWhichTheGameEnds) {

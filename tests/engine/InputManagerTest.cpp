@@ -15,11 +15,15 @@
 
 #include "EventKeyboard.h"
 #include "EventMouse.h"
+#include "GameManager.h"
 #include "GraphicsManager.h"
 #include "InputManager.h"
 #include "LogManager.h"
 #include "TestObjects.h"
 #include "WindowPixels.h"
+
+// Last: Xlib's macros would clash with names in the headers above.
+#include <X11/Xlib.h>
 
 using Lines = std::vector<std::string>;
 
@@ -68,7 +72,7 @@ void stopPrivateDisplay() {
 /// process; false if it cannot start. Keyboard and mouse state belong to the whole
 /// server, so tests that press real keys must not share one with tests running alongside.
 /// The server stops at exit, after the graphics manager has let go of its connection.
-bool usePrivateDisplay() {
+bool usePrivateDisplay(const char *screen = "2048x1536x24") {
   if (private_server > 0) return true;
   int ready[2];
   if (pipe(ready) != 0) return false;
@@ -76,7 +80,7 @@ bool usePrivateDisplay() {
   if (server == 0) {
     close(ready[0]);
     const std::string fd = std::to_string(ready[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2048x1536x24", "-nolisten",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
            "tcp", "-noreset", static_cast<char *>(nullptr));
     _exit(127);
   }
@@ -299,4 +303,104 @@ TEST(InputManager, DeliversAClickWithItsPixelThenPressedWhileHeld) {
   xdotool("mousedown 3");
   EXPECT_EQ(nextFrameWithEvents(events), "CLICKED 1 (300,200), PRESSED 1 (0,0)");
   xdotool("mouseup 3");
+}
+
+// Keys typed into another program are not the game's, and a key held while the game
+// was away does not count as held when it comes back.
+TEST(InputManager, OnlyTheFocusedWindowGetsInput) {
+  ASSERT_TRUE(usePrivateDisplay());
+  InputScope scope;
+  ASSERT_EQ(scope.input_result, 0);
+  bwtest::WorldScope world;
+  std::vector<std::string> events;
+  new InputRecorder(events);
+  const std::string id = windowId();
+  ASSERT_FALSE(id.empty());
+  sf::Window other(sf::VideoMode(200, 100), "Other program");
+  const std::string other_id = run("xdotool search --name '^Other program$' | head -n 1");
+  ASSERT_FALSE(other_id.empty());
+  xdotool("windowfocus --sync " + id);
+  for (int frame = 0; frame < 10; frame++) oneFrame(events);
+
+  xdotool("keydown d");
+  EXPECT_EQ(nextFrameWithEvents(events), "KEY_PRESSED 34, KEY_DOWN 34");
+  xdotool("windowfocus --sync " + other_id);
+  xdotool("key Escape keydown q");
+  for (int frame = 0; frame < 20; frame++) {
+    EXPECT_EQ(oneFrame(events), "") << "frame " << frame;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
+  // Back in the game: d and q, held since before, are not reported; a new press is.
+  xdotool("windowfocus --sync " + id);
+  for (int frame = 0; frame < 10; frame++) {
+    EXPECT_EQ(oneFrame(events), "") << "frame " << frame;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  xdotool("keyup d keydown w");
+  EXPECT_EQ(nextFrameWithEvents(events), "KEY_RELEASED 34, KEY_PRESSED 53, KEY_DOWN 53");
+  xdotool("keyup q keyup w");
+}
+
+TEST(InputManager, AWindowManagersCloseRequestEndsTheGame) {
+  ASSERT_TRUE(usePrivateDisplay());
+  InputScope scope;
+  ASSERT_EQ(scope.input_result, 0);
+  const std::string id = windowId();
+  ASSERT_FALSE(id.empty());
+  bw::GameManager::getInstance().setGameOver(false);
+
+  // What a window manager sends: WM_PROTOCOLS with WM_DELETE_WINDOW.
+  Display *display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = std::stoul(id);
+  request.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  request.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, request.xclient.window, False, NoEventMask, &request);
+  XCloseDisplay(display);
+
+  for (int frame = 0; frame < 500 && !bw::GameManager::getInstance().getGameOver(); frame++) {
+    input().getInput();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(bw::GameManager::getInstance().getGameOver());
+  EXPECT_EQ(bwtest::logMessages(), (Lines{"GraphicsManager started successfully",
+                                          "InputManager: the window was asked to close; ending the game"}));
+}
+
+// On a screen too small for the full window the window shrinks, and a click still
+// reports a pixel of the cell under the pointer.
+TEST(InputManager, AClickOnASmallerWindowLandsInTheCellUnderThePointer) {
+  ASSERT_TRUE(usePrivateDisplay("1280x720x24"));
+  InputScope scope;
+  ASSERT_EQ(scope.input_result, 0);
+  ASSERT_EQ(graphics().getWindow()->getSize(), sf::Vector2u(960, 720));
+  bwtest::WorldScope world;
+  std::vector<std::string> events;
+  new InputRecorder(events);
+  const std::string id = windowId();
+  ASSERT_FALSE(id.empty());
+  xdotool("windowfocus --sync " + id);
+
+  // Window cells are 6 x 15 pixels here.
+  const struct {
+    int x, y;
+    const char *cell;
+  } cases[] = {{3, 7, "(0,0)"}, {80 * 6 + 3, 24 * 15 + 7, "(80,24)"}, {959, 719, "(159,47)"}};
+  for (const auto &c : cases) {
+    xdotool("mousemove --window " + id + " " + std::to_string(c.x) + " " + std::to_string(c.y) +
+            " click 1");
+    std::string clicked;
+    for (int frame = 0; frame < 50 && clicked.find("CLICKED") == std::string::npos; frame++)
+      clicked = nextFrameWithEvents(events);
+    const size_t at = clicked.find("CLICKED 0 (");
+    ASSERT_NE(at, std::string::npos) << clicked;
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(clicked.c_str() + at, "CLICKED 0 (%d,%d)", &x, &y), 2);
+    EXPECT_EQ(bwtest::str(graphics().pixelsToSpaces(bw::Position(x, y))), c.cell) << clicked;
+  }
 }
