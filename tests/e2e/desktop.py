@@ -147,18 +147,20 @@ def close_request_ends_the_game(program, root):
 
 
 def a_stall_is_not_replayed(program, root, swap_timer):
-    """A process stopped for five seconds goes on at the normal frame rate, counted at
-    the buffer swap, instead of running the missed frames back to back."""
+    """A process stopped for five seconds goes on at its normal frame rate, counted at the
+    buffer swap, instead of running the missed frames back to back. A small screen keeps
+    frames cheap, so that a replay would show far more frames than the normal rate."""
     name = "stall"
     workdir = make_workdir(root)
     swaps = os.path.join(workdir, "swaps.txt")
-    with XServer() as xserver:
+    with XServer("800x600x24") as xserver:
         game = Game(program, workdir, xserver,
                     extra_env={"LD_PRELOAD": swap_timer, "BW_SWAP_LOG": swaps})
         try:
             if not check(name + ": the window opens", game.wait_window() is not None):
                 return
-            time.sleep(2)
+            time.sleep(3)
+            stopped = time.monotonic()
             os.kill(game.pid, signal.SIGSTOP)
             time.sleep(5)
             continued = time.monotonic()
@@ -166,12 +168,13 @@ def a_stall_is_not_replayed(program, root, swap_timer):
             time.sleep(2.5)
             with open(swaps) as f:
                 times = [int(line) / 1e6 for line in f if line.strip()]
-            after = [t for t in times if continued <= t < continued + 2]
-            normal = 2 * FRAME_RATE
-            print("stall: %d frames shown in the 2 s after SIGCONT (normal rate: %.0f)"
-                  % (len(after), normal), flush=True)
-            check(name + ": the two seconds after the stall show frames at the normal rate",
-                  0 < len(after) <= normal * 1.15, "%d frames" % len(after))
+            before = len([t for t in times if stopped - 2 <= t < stopped])
+            after = len([t for t in times if continued <= t < continued + 2])
+            print("stall: %d frames shown in the 2 s before SIGSTOP, %d in the 2 s after SIGCONT "
+                  "(%.0f at 33 ms a frame)" % (before, after, 2 * FRAME_RATE), flush=True)
+            check(name + ": after the stall frames come at the normal rate, not a replay",
+                  0 < after <= max(before, 2 * FRAME_RATE) * 1.15,
+                  "%d frames before, %d after" % (before, after))
             escape_ends_with_zero(game, name)
         finally:
             game.stop()

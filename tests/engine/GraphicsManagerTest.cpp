@@ -51,6 +51,21 @@ TEST(GraphicsManager, ConvertsBetweenCellsAndPixels) {
   EXPECT_EQ(str(graphics().pixelsToSpaces(bw::Position(2047, 1535))), "(159,47)");
 }
 
+TEST(GraphicsManager, TheWindowIsTheFullSizeWhereItFitsElseTheLargest4By3ThatDoes) {
+  const struct {
+    int usable_width, usable_height;
+    sf::Vector2u expected;
+  } cases[] = {
+      {2048, 1536, {2048, 1536}}, {3840, 2160, {2048, 1536}}, {2560, 1400, {1864, 1398}},
+      {1920, 1080, {1440, 1080}}, {1920, 1040, {1384, 1038}}, {1366, 768, {1024, 768}},
+      {1280, 720, {960, 720}},    {2048, 1535, {2044, 1533}}, {800, 2000, {800, 600}},
+      {2, 2, {4, 3}},             {0, -5, {4, 3}},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(bw::fittedWindowSize(c.usable_width, c.usable_height, 2048, 1536), c.expected)
+        << c.usable_width << "x" << c.usable_height;
+}
+
 TEST(GraphicsManager, EngineColoursMapToSfmlColoursAndAnyOtherValueToWhite) {
   const struct {
     int color;
