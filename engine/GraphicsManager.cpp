@@ -6,6 +6,7 @@
 
 #include "Frame.h"
 #include "LogManager.h"
+#include "ResourceManager.h"
 #include "utility.h"
 
 // Last: Xlib's macros (None, Status, Bool) would clash with names in other headers.
@@ -132,7 +133,7 @@ int GraphicsManager::startUp() {
   window->setPosition(sf::Vector2i(0, 0));
   window->setMouseCursorVisible(false);
   window->setVerticalSyncEnabled(true);
-  if (!font.loadFromFile(FONT_FILE_DEFAULT)) {
+  if (!font.loadFromFile(ResourceManager::getInstance().dataPath(FONT_FILE_DEFAULT))) {
     log_manager.writeLog("Font failed to load!");
     window->close();
     delete window;
