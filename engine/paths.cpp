@@ -64,7 +64,8 @@ int makeFolders(const std::string &folder) {
 int logToStateFolder() {
   const std::string log_file = stateLogFile(getenv("XDG_STATE_HOME"), getenv("HOME"));
   if (log_file.empty()) {
-    fprintf(stderr, "No folder for the log: neither XDG_STATE_HOME nor HOME is an absolute path.\n");
+    fprintf(stderr,
+            "No folder for the log: neither XDG_STATE_HOME nor HOME is an absolute path.\n");
     return -1;
   }
   const std::string folder = std::filesystem::path(log_file).parent_path().string();

@@ -12,7 +12,6 @@ import argparse
 import configparser
 import os
 import signal
-import subprocess
 import sys
 import tempfile
 import time
@@ -66,7 +65,8 @@ def check_desktop_entry(name, tree):
     entry.read(path)
     section = entry["Desktop Entry"] if entry.has_section("Desktop Entry") else {}
     check(name + ": the entry starts the installed program",
-          os.access(os.path.join(tree, "bin", section.get("Exec", "?")), os.X_OK), repr(section.get("Exec")))
+          os.access(os.path.join(tree, "bin", section.get("Exec", "?")), os.X_OK),
+          repr(section.get("Exec")))
     check(name + ": the entry's icon is installed",
           section.get("Icon") == os.path.splitext(os.path.basename(ICON))[0] and
           os.path.isfile(os.path.join(tree, ICON)), repr(section.get("Icon")))
@@ -143,8 +143,9 @@ def check_installed_tree(prefix, root):
     text = untimed(read_log(workdir))
     check(name + " from a data folder: it plays from there and logs there",
           text[:1] == ["Playing from " + workdir], repr(text[:1]))
+    state_log = untimed(read_log(os.path.join(state, "brimwick")))
     check(name + " from a data folder: the state log gets nothing of it",
-          sum(line.startswith("Playing from") for line in untimed(read_log(os.path.join(state, "brimwick")))) == 1)
+          sum(line.startswith("Playing from") for line in state_log) == 1)
 
     # No state folder can be made: the start-up fails with 1 and says why.
     in_the_way = os.path.join(scratch, "a-file")
@@ -171,7 +172,8 @@ def check_package(deb, root, version):
         result = run(["dpkg-deb", "-f", deb, field], timeout=30)
         fields[field] = result.stdout.decode().strip()
     print("  Depends: " + fields["Depends"])
-    check(name + ": it is brimwick " + version, fields["Package"] == "brimwick" and fields["Version"] == version,
+    check(name + ": it is brimwick " + version,
+          fields["Package"] == "brimwick" and fields["Version"] == version,
           "%s %s" % (fields["Package"], fields["Version"]))
     check(name + ": its section is games", fields["Section"] == "games", fields["Section"])
     body = fields["Description"].splitlines()[1:]
@@ -179,7 +181,8 @@ def check_package(deb, root, version):
           body and not any(line.lstrip().startswith(";") for line in body), repr(fields["Description"]))
     depends = fields["Depends"]
     check(name + ": its dependencies come from the program's libraries",
-          all(lib in depends for lib in ("libc6", "libstdc++6", "libsfml-graphics", "libsfml-audio", "libx11-6")),
+          all(lib in depends
+              for lib in ("libc6", "libstdc++6", "libsfml-graphics", "libsfml-audio", "libx11-6")),
           depends)
 
     unpacked = tempfile.mkdtemp(prefix="pirates-deb-")
@@ -203,8 +206,9 @@ def main():
     args = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     started = time.monotonic()
-    for scenario in (lambda: check_installed_tree(os.path.abspath(args.prefix), os.path.abspath(args.root)),
-                     lambda: check_package(os.path.abspath(args.deb), os.path.abspath(args.root), args.version)):
+    root = os.path.abspath(args.root)
+    for scenario in (lambda: check_installed_tree(os.path.abspath(args.prefix), root),
+                     lambda: check_package(os.path.abspath(args.deb), root, args.version)):
         try:
             scenario()
         except Exception as error:  # one broken scenario must not hide the other's results
