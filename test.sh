@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: a normal build, a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzz run of the sprite loader,
-# and the real program end to end under a virtual display.
+# the real program end to end under a virtual display, and the installed program and its
+# Debian package.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/install_deps.sh
@@ -44,5 +45,8 @@ echo "== the program end to end, and a one-minute soak of its sanitizer build ==
 # Screenshots of the first stage at each screen size are kept in build/screenshots.
 tests/e2e/run_all.sh build/pirates "$root" --soak-program build-asan/pirates \
   --screenshots build/screenshots
+
+echo "== the installed game and its Debian package, started from an empty folder =="
+tests/install/run.sh build
 
 echo "all tests passed"

@@ -8,6 +8,7 @@
 
 #include "Frame.h"
 #include "LogManager.h"
+#include "ResourceManager.h"
 #include "utility.h"
 
 // Last: Xlib's macros (None, Status, Bool) would clash with names in other headers.
@@ -202,7 +203,7 @@ int GraphicsManager::startUp() {
   fitViewToWindow();
   window->setMouseCursorVisible(false);
   window->setVerticalSyncEnabled(true);
-  if (!font.loadFromFile(FONT_FILE_DEFAULT)) {
+  if (!font.loadFromFile(ResourceManager::getInstance().dataPath(FONT_FILE_DEFAULT))) {
     log_manager.writeLog("Font failed to load!");
     window->close();
     delete window;

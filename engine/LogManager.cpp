@@ -20,7 +20,9 @@ const char *getTimeString() {
 
 }  // namespace
 
-LogManager::LogManager() : do_flush(false), log_file(nullptr) { setType("LogManager"); }
+LogManager::LogManager() : do_flush(false), log_file(nullptr), log_path(LOGFILE_NAME) {
+  setType("LogManager");
+}
 
 LogManager::~LogManager() { shutDown(); }
 
@@ -33,7 +35,7 @@ int LogManager::startUp() {
   setType("LogManager");
   // A second start-up reopens the file; the earlier handle is closed so it does not leak.
   if (log_file != nullptr) fclose(log_file);
-  log_file = fopen(LOGFILE_NAME.c_str(), "a");
+  log_file = fopen(log_path.c_str(), "a");
   if (log_file == nullptr) return -1;
   return Manager::startUp();
 }
@@ -48,6 +50,10 @@ void LogManager::shutDown() {
 }
 
 void LogManager::setFlush(bool new_do_flush) { do_flush = new_do_flush; }
+
+void LogManager::setLogFile(std::string path) { log_path = path; }
+
+std::string LogManager::getLogFile() const { return log_path; }
 
 int LogManager::writeLog(const char *format, ...) const {
   if (log_file == nullptr) return -1;

@@ -10,7 +10,8 @@ namespace bw {
 
 const std::string LOGFILE_NAME = "brimwick.log";
 
-/// Appends time-stamped lines to the log file in the working directory.
+/// Appends time-stamped lines to the log file, LOGFILE_NAME in the working directory unless
+/// set otherwise.
 class LogManager : public Manager {
  public:
   static LogManager &getInstance();
@@ -22,6 +23,10 @@ class LogManager : public Manager {
 
   void setFlush(bool do_flush = true);
 
+  /// The file the next startUp opens; its folder must exist.
+  void setLogFile(std::string path);
+  std::string getLogFile() const;
+
   /// Writes one line "HH:MM:SS: message"; returns the characters written, or -1.
   int writeLog(const char *format, ...) const __attribute__((format(printf, 2, 3)));
 
@@ -30,6 +35,7 @@ class LogManager : public Manager {
 
   bool do_flush;
   FILE *log_file;
+  std::string log_path;
 };
 
 }  // namespace bw

@@ -254,7 +254,7 @@ int ResourceManager::loadSprite(std::string path, std::string label) {
         label.c_str());
     return -1;
   }
-  Sprite *sprite = loadSpriteFile(path);
+  Sprite *sprite = loadSpriteFile(dataPath(path));
   if (sprite == nullptr) {
     log_manager.writeLog("ResourceManager unable to load sprite!");
     return -1;
@@ -304,7 +304,7 @@ int ResourceManager::loadSound(std::string path, std::string label) {
     return -1;
   }
   Sound *sound = new Sound();
-  if (sound->loadSound(path) != 0) {
+  if (sound->loadSound(dataPath(path)) != 0) {
     delete sound;
     log_manager.writeLog("Failed to load sound!");
     return -1;
@@ -353,7 +353,7 @@ int ResourceManager::loadMusic(std::string path, std::string label) {
     return -1;
   }
   Music *music = new Music();
-  if (music->loadMusic(path) != 0) {
+  if (music->loadMusic(dataPath(path)) != 0) {
     delete music;
     log_manager.writeLog("Failed to load music!");
     return -1;
@@ -387,6 +387,17 @@ Music *ResourceManager::getMusic(std::string label) {
     }
   }
   return nullptr;
+}
+
+void ResourceManager::setDataFolder(std::string folder) { data_folder = folder; }
+
+std::string ResourceManager::getDataFolder() const { return data_folder; }
+
+std::string ResourceManager::dataPath(std::string path) const {
+  if (data_folder.empty() || path.empty() || path[0] == '/') {
+    return path;
+  }
+  return data_folder + "/" + path;
 }
 
 }  // namespace bw

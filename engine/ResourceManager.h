@@ -46,6 +46,13 @@ class ResourceManager : public Manager {
   int unloadMusic(std::string label);
   Music *getMusic(std::string label);
 
+  /// The folder that relative resource paths are read from; empty (the default) for the
+  /// working directory.
+  void setDataFolder(std::string folder);
+  std::string getDataFolder() const;
+  /// `path` as it is read: inside the data folder when it is relative and one is set.
+  std::string dataPath(std::string path) const;
+
  private:
   ResourceManager();
 
@@ -55,6 +62,7 @@ class ResourceManager : public Manager {
   int sound_count;
   Music *music_pieces[MAX_MUSIC];
   int music_count;
+  std::string data_folder;
 };
 
 }  // namespace bw

@@ -241,17 +241,18 @@ def make_workdir(root, without=(), copy_sprites=False, sounds=None):
 
 
 class Game:
-    """One run of the program in a working directory, with its output kept in files there."""
+    """One run of the program in a working directory, with its output kept in files there,
+    or in `output_dir` when the working directory must stay untouched."""
 
-    def __init__(self, program, workdir, xserver=None, extra_env=None):
+    def __init__(self, program, workdir, xserver=None, extra_env=None, output_dir=None):
         self.workdir = workdir
         self.xserver = xserver
         env = xserver.env() if xserver else {k: v for k, v in os.environ.items() if k != "DISPLAY"}
         env["ALSOFT_DRIVERS"] = "null"
         env.update(extra_env or {})
         self.env = env
-        self.stdout_path = os.path.join(workdir, "stdout.txt")
-        self.stderr_path = os.path.join(workdir, "stderr.txt")
+        self.stdout_path = os.path.join(output_dir or workdir, "stdout.txt")
+        self.stderr_path = os.path.join(output_dir or workdir, "stderr.txt")
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
             self.proc = subprocess.Popen([program], cwd=workdir, env=env, stdout=out, stderr=err,
                                          stdin=subprocess.DEVNULL)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -212,4 +213,42 @@ TEST(ResourceManager, ShutDownDeletesEverythingAndEmptiesTheTables) {
   EXPECT_EQ(resources().loadSprite("s.txt", "a"), 0);
   EXPECT_EQ(resources().loadSound("tone.wav", "a"), 0);
   EXPECT_EQ(resources().loadMusic("tune.ogg", "a"), 0);
+}
+
+TEST(ResourceManager, RelativePathsAreReadFromTheDataFolder) {
+  bwtest::ScopedLog log;
+  struct Case {
+    std::string folder, path, expected;
+  } cases[] = {
+      {"", "sprites/a.txt", "sprites/a.txt"},
+      {"/data", "sprites/a.txt", "/data/sprites/a.txt"},
+      {"/data", "/elsewhere/a.txt", "/elsewhere/a.txt"},
+  };
+  for (const Case &c : cases) {
+    resources().setDataFolder(c.folder);
+    EXPECT_EQ(resources().getDataFolder(), c.folder);
+    EXPECT_EQ(resources().dataPath(c.path), c.expected) << c.folder << " | " << c.path;
+  }
+
+  // Every kind of resource is read from there; the working folder holds none of them.
+  std::string folder;
+  {
+    bwtest::ScopedTempDir data;
+    writeSprite("s.txt");
+    EXPECT_TRUE(bwtest::writeTone("tone.wav"));
+    EXPECT_TRUE(bwtest::writeTone("tune.ogg"));
+    folder = data.path().string();
+    bwtest::ScopedTempDir elsewhere;
+    resources().setDataFolder(folder);
+    resources().startUp();
+    EXPECT_EQ(resources().loadSprite("s.txt", "s"), 0);
+    EXPECT_EQ(resources().loadSound("tone.wav", "tone"), 0);
+    EXPECT_EQ(resources().loadMusic("tune.ogg", "tune"), 0);
+    resources().shutDown();
+    resources().setDataFolder("");
+  }
+  const Lines messages = bwtest::logMessages();
+  EXPECT_NE(std::find(messages.begin(), messages.end(),
+                      "Reading in " + folder + "/s.txt sprite file."),
+            messages.end());
 }

@@ -1,0 +1,80 @@
+#include "paths.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "LogManager.h"
+
+namespace bw {
+
+std::string programFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "";
+  return program.parent_path().string();
+}
+
+std::string chooseDataFolder(const std::string &cwd, const std::string &program_folder,
+                             const std::string &data_from_program, const std::string &marker) {
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::path(cwd) / marker, error) ||
+      program_folder.empty()) {
+    return cwd;
+  }
+  const std::filesystem::path installed =
+      (std::filesystem::path(program_folder) / data_from_program).lexically_normal();
+  if (std::filesystem::exists(installed / marker, error)) return installed.string();
+  return cwd;
+}
+
+std::string stateLogFile(const char *xdg_state_home, const char *home) {
+  std::filesystem::path state;
+  // Relative values are ignored, as the base directory rules ask.
+  if (xdg_state_home != nullptr && xdg_state_home[0] == '/') {
+    state = xdg_state_home;
+  } else if (home != nullptr && home[0] == '/') {
+    state = std::filesystem::path(home) / ".local" / "state";
+  } else {
+    return "";
+  }
+  return (state / STATE_FOLDER_NAME / LOGFILE_NAME).lexically_normal().string();
+}
+
+int makeFolders(const std::string &folder) {
+  std::filesystem::path partial;
+  for (const std::filesystem::path &part : std::filesystem::path(folder)) {
+    partial /= part;
+    if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return -1;
+  }
+  // EEXIST above may have been a file in the way of the last folder.
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0) return -1;
+  if (!S_ISDIR(info.st_mode)) {
+    errno = ENOTDIR;
+    return -1;
+  }
+  return 0;
+}
+
+int logToStateFolder() {
+  const std::string log_file = stateLogFile(getenv("XDG_STATE_HOME"), getenv("HOME"));
+  if (log_file.empty()) {
+    fprintf(stderr,
+            "No folder for the log: neither XDG_STATE_HOME nor HOME is an absolute path.\n");
+    return -1;
+  }
+  const std::string folder = std::filesystem::path(log_file).parent_path().string();
+  if (makeFolders(folder) != 0) {
+    fprintf(stderr, "Cannot create the log folder %s: %s\n", folder.c_str(), strerror(errno));
+    return -1;
+  }
+  LogManager::getInstance().setLogFile(log_file);
+  return 0;
+}
+
+}  // namespace bw

@@ -1,0 +1,36 @@
+#ifndef BW_PATHS_H
+#define BW_PATHS_H
+
+#include <string>
+
+namespace bw {
+
+/// The folder, inside the user's state folder, that holds the log of an installed game.
+const std::string STATE_FOLDER_NAME = "brimwick";
+
+/// The folder holding the running program's file (read from /proc/self/exe); empty when
+/// it cannot be read.
+std::string programFolder();
+
+/// The folder a program reads its data from: `cwd` itself when it holds the file `marker`;
+/// otherwise `program_folder`/`data_from_program` (made lexically normal) when that holds
+/// it; otherwise `cwd`, so that missing data is reported where it was looked for first.
+std::string chooseDataFolder(const std::string &cwd, const std::string &program_folder,
+                             const std::string &data_from_program, const std::string &marker);
+
+/// The log file of a game that plays from installed data: in the STATE_FOLDER_NAME folder of
+/// `xdg_state_home` when that is an absolute path, else of `home`/.local/state. Empty when
+/// neither is usable. Either argument may be null.
+std::string stateLogFile(const char *xdg_state_home, const char *home);
+
+/// Creates `folder` and its missing parents, each new one with mode 0700 (private, as the
+/// state folder should be). 0, or -1 with errno set.
+int makeFolders(const std::string &folder);
+
+/// Points the log manager at stateLogFile() of the environment and creates its folder.
+/// On failure says why on standard error (there is no log yet) and returns -1.
+int logToStateFolder();
+
+}  // namespace bw
+
+#endif
