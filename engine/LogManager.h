@@ -16,13 +16,15 @@ class LogManager : public Manager {
   static LogManager &getInstance();
   ~LogManager() override;
 
-  /// Opens the log file for appending; -1 when it cannot be opened.
+  /// Opens the log file for appending; -1, with the reason on standard error, when it
+  /// cannot be opened.
   int startUp() override;
   void shutDown() override;
 
   void setFlush(bool do_flush = true);
 
-  /// Writes one line "HH:MM:SS: message"; returns the characters written, or -1.
+  /// Writes one line "HH:MM:SS: message"; returns the characters written, or -1. The first
+  /// failed write or flush is reported on standard error.
   int writeLog(const char *format, ...) const __attribute__((format(printf, 2, 3)));
 
  private:
@@ -30,6 +32,9 @@ class LogManager : public Manager {
 
   bool do_flush;
   FILE *log_file;
+  /// Whether a failure to open or write the log has been told on standard error since the
+  /// log was last opened.
+  mutable bool failure_reported;
 };
 
 }  // namespace bw
