@@ -53,7 +53,10 @@ int WorldManager::insertObject(Object *object) {
     LogManager::getInstance().writeLog(
         "World is full (%d objects)! Object %d is left out and deleted at the end of the update.",
         OBJECT_LIST_CAPACITY, object->getId());
-    markForDelete(object);
+    if (markForDelete(object) != 0) {
+      LogManager::getInstance().writeLog("Object %d cannot be marked for deletion either!",
+                                         object->getId());
+    }
     return -1;
   }
   grid.insert(object);
