@@ -1,6 +1,8 @@
 #include "LogManager.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <ctime>
 
 namespace bw {
@@ -18,9 +20,21 @@ const char *getTimeString() {
   return time_str;
 }
 
+/// Tells standard error that log lines are being lost (disk full, device gone), once until
+/// the log is opened again; the program goes on without its log. Reads errno; returns -1.
+int reportWriteFailure(const std::string &path, bool &reported) {
+  if (!reported) {
+    fprintf(stderr, "Cannot write to log file %s: %s. Log lines are being lost.\n",
+            path.c_str(), strerror(errno));
+  }
+  reported = true;
+  return -1;
+}
+
 }  // namespace
 
-LogManager::LogManager() : do_flush(false), log_file(nullptr), log_path(LOGFILE_NAME) {
+LogManager::LogManager()
+    : do_flush(false), log_file(nullptr), log_path(LOGFILE_NAME), failure_reported(false) {
   setType("LogManager");
 }
 
@@ -36,13 +50,21 @@ int LogManager::startUp() {
   // A second start-up reopens the file; the earlier handle is closed so it does not leak.
   if (log_file != nullptr) fclose(log_file);
   log_file = fopen(log_path.c_str(), "a");
-  if (log_file == nullptr) return -1;
+  if (log_file == nullptr) {
+    // Nothing can be logged, so say why on standard error, once for repeated tries.
+    if (!failure_reported) {
+      fprintf(stderr, "Cannot open log file %s: %s\n", log_path.c_str(), strerror(errno));
+    }
+    failure_reported = true;
+    return -1;
+  }
+  failure_reported = false;
   return Manager::startUp();
 }
 
 void LogManager::shutDown() {
   if (log_file != nullptr) {
-    fflush(log_file);
+    if (fflush(log_file) != 0) reportWriteFailure(log_path, failure_reported);
     fclose(log_file);
     log_file = nullptr;
   }
@@ -59,18 +81,18 @@ int LogManager::writeLog(const char *format, ...) const {
   if (log_file == nullptr) return -1;
 
   const int stamp_count = fprintf(log_file, "%s: ", getTimeString());
-  if (stamp_count < 0) return -1;
+  if (stamp_count < 0) return reportWriteFailure(log_path, failure_reported);
 
   va_list args;
   va_start(args, format);
   const int message_count = vfprintf(log_file, format, args);
   va_end(args);
-  if (message_count < 0) return -1;
+  if (message_count < 0) return reportWriteFailure(log_path, failure_reported);
 
   const int end_count = fprintf(log_file, "\n");
-  if (end_count < 0) return -1;
+  if (end_count < 0) return reportWriteFailure(log_path, failure_reported);
 
-  if (do_flush) fflush(log_file);
+  if (do_flush && fflush(log_file) != 0) return reportWriteFailure(log_path, failure_reported);
   return stamp_count + message_count + end_count;
 }
 

@@ -17,7 +17,8 @@ class LogManager : public Manager {
   static LogManager &getInstance();
   ~LogManager() override;
 
-  /// Opens the log file for appending; -1 when it cannot be opened.
+  /// Opens the log file for appending; -1, with the reason on standard error, when it
+  /// cannot be opened.
   int startUp() override;
   void shutDown() override;
 
@@ -27,7 +28,8 @@ class LogManager : public Manager {
   void setLogFile(std::string path);
   std::string getLogFile() const;
 
-  /// Writes one line "HH:MM:SS: message"; returns the characters written, or -1.
+  /// Writes one line "HH:MM:SS: message"; returns the characters written, or -1. The first
+  /// failed write or flush is reported on standard error.
   int writeLog(const char *format, ...) const __attribute__((format(printf, 2, 3)));
 
  private:
@@ -36,6 +38,9 @@ class LogManager : public Manager {
   bool do_flush;
   FILE *log_file;
   std::string log_path;
+  /// Whether a failure to open or write the log has been told on standard error since the
+  /// log was last opened.
+  mutable bool failure_reported;
 };
 
 }  // namespace bw

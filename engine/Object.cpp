@@ -1,5 +1,6 @@
 #include "Object.h"
 
+#include <climits>
 #include <cmath>
 
 #include "GraphicsManager.h"
@@ -12,11 +13,14 @@ namespace bw {
 namespace {
 
 /// Whole cells to move this frame for one axis; the countdown carries the fraction over.
+/// A velocity that is not a number or infinite moves nothing; a huge one saturates at the
+/// largest int step in its direction.
 int velocityStep(float velocity, float &countdown) {
-  if (velocity == 0) return 0;
+  if (velocity == 0 || !std::isfinite(velocity)) return 0;
   countdown = static_cast<float>(static_cast<double>(countdown) - std::fabs(velocity));
   if (countdown > 0) return 0;
-  const int cells = static_cast<int>(std::floor(1.0f - countdown));
+  const float whole = std::floor(1.0f - countdown);
+  const int cells = whole < static_cast<float>(INT_MAX) ? static_cast<int>(whole) : INT_MAX;
   countdown = static_cast<float>(1.0 + std::fmod(static_cast<double>(countdown), 1.0));
   return velocity > 0 ? cells : -cells;
 }

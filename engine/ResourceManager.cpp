@@ -1,25 +1,32 @@
 #include "ResourceManager.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
+#include <system_error>
 
 #include "LogManager.h"
 #include "Music.h"
+#include "Object.h"
+#include "ObjectList.h"
+#include "ObjectListIterator.h"
 #include "Sound.h"
 #include "Sprite.h"
+#include "WorldManager.h"
 
 // The sprite file loader. Every failure logs its reason and returns null / -1.
+// A line too long for any sprite is logged where it is read and leaves the stream bad;
+// reading then stops with no further message.
 
 namespace {
 
-// Frame counts up to this are taken on trust; a larger count must be matched by at
-// least as many lines left in the file, so a forged header cannot size a huge frame array.
-const int FRAME_COUNT_TRUSTED = 1024;
+// A line quoted in the log is cut to this many characters, followed by "...".
+const std::size_t MAX_QUOTED_LENGTH = 60;
 
 // atoi's reading (skip blanks, optional sign, digits, 0 without digits), but clamped
 // to the int range instead of overflowing.
@@ -34,52 +41,78 @@ int readNumber(const char *text) {
   return static_cast<int>(value);
 }
 
-// Lines from the current position to the end, the last one counted even without a
-// line feed. The read position is restored.
-long countLinesLeft(std::ifstream &file) {
-  if (!file.good()) {
-    return 0;
+// The line as the log quotes it: whole when short, else its start and "...".
+std::string shortened(const std::string &line) {
+  if (line.size() <= MAX_QUOTED_LENGTH) {
+    return line;
   }
-  std::streampos start = file.tellg();
-  long lines = 0;
-  bool partial = false;
-  char ch;
-  while (file.get(ch)) {
-    partial = (ch != '\n');
-    if (!partial) {
-      lines++;
+  return line.substr(0, MAX_QUOTED_LENGTH) + "...";
+}
+
+// A width or height that the engine's int cell and box arithmetic can hold.
+bool isSizeValid(int size) { return size >= 0 && size <= bw::MAX_SPRITE_SIZE; }
+
+// Whether an object in the world shows the sprite.
+bool isSpriteShown(const bw::Sprite *sprite) {
+  const bw::ObjectList objects = bw::WorldManager::getInstance().getAllObjects();
+  for (bw::ObjectListIterator it(&objects); !it.isDone(); it.next()) {
+    if (it.currentObject()->getSprite() == sprite) {
+      return true;
     }
   }
-  if (partial) {
-    lines++;
-  }
-  file.clear();
-  file.seekg(start);
-  return lines;
+  return false;
 }
 
 }  // namespace
 
 // Reads one line without its line feed and drops every carriage return, so files
-// with CR LF line ends read like files with LF only.
+// with CR LF line ends read like files with LF only. Memory stays bounded: a line of
+// more than MAX_SPRITE_LINE characters is logged and left, and the stream marked bad.
 static std::string getALine(std::ifstream &file, std::string &line) {
-  std::getline(file, line);
-  line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+  line.clear();
+  std::size_t length = 0;
+  char ch;
+  while (file.get(ch) && ch != '\n') {
+    if (++length > static_cast<std::size_t>(bw::MAX_SPRITE_LINE)) {
+      bw::LogManager::getInstance().writeLog("Sprite file has a line longer than %d characters!",
+                                             bw::MAX_SPRITE_LINE);
+      file.setstate(std::ios::badbit);
+      line.clear();
+      break;
+    }
+    if (ch != '\r') {
+      line += ch;
+    }
+  }
   return line;
+}
+
+// Reads the header line that should hold tag into line; false, with its message, when the
+// stream has ended or the line lacks the tag.
+static bool getHeaderLine(std::ifstream &file, const std::string &tag, std::string &line) {
+  if (file.bad()) {
+    return false;
+  }
+  if (!file.good()) {
+    bw::LogManager::getInstance().writeLog("Unable to read %s from sprite file", tag.c_str());
+    return false;
+  }
+  getALine(file, line);
+  if (file.bad()) {
+    return false;
+  }
+  if (line.find(tag) == std::string::npos) {
+    bw::LogManager::getInstance().writeLog("Sprite file doesn't have a %s", tag.c_str());
+    return false;
+  }
+  return true;
 }
 
 // One header line's number, read after the tag and one separator; -1 when the line is
 // missing or lacks the tag.
 static int getIntFromFile(std::ifstream &file, std::string tag) {
   static std::string line;
-  bw::LogManager &log_manager = bw::LogManager::getInstance();
-  if (!file.good()) {
-    log_manager.writeLog("Unable to read %s from sprite file", tag.c_str());
-    return -1;
-  }
-  getALine(file, line);
-  if (line.find(tag) == std::string::npos) {
-    log_manager.writeLog("Sprite file doesn't have a %s", tag.c_str());
+  if (!getHeaderLine(file, tag, line)) {
     return -1;
   }
   // A line that ends at its tag has no value: it reads as a number without digits.
@@ -94,14 +127,7 @@ static int getIntFromFile(std::ifstream &file, std::string tag) {
 // line is missing or lacks the tag.
 static std::string getStringFromFile(std::ifstream &file, std::string tag) {
   static std::string line;
-  bw::LogManager &log_manager = bw::LogManager::getInstance();
-  if (!file.good()) {
-    log_manager.writeLog("Unable to read %s from sprite file", tag.c_str());
-    return "";
-  }
-  getALine(file, line);
-  if (line.find(tag) == std::string::npos) {
-    log_manager.writeLog("Sprite file doesn't have a %s", tag.c_str());
+  if (!getHeaderLine(file, tag, line)) {
     return "";
   }
   std::size_t start = tag.size() + 1;
@@ -122,33 +148,26 @@ static bw::Color stringToColor(std::string name) {
   return bw::WHITE;
 }
 
-// A new sprite read from the file, owned by the caller; null on any failure.
-static bw::Sprite *loadSpriteFile(std::string path) {
+// Reads the sprite from the open file; null on any failure. Memory grows only with the
+// lines read, whatever the headers declare.
+static bw::Sprite *readSpriteFile(std::ifstream &file, const std::string &path) {
   bw::LogManager &log_manager = bw::LogManager::getInstance();
-  std::ifstream file(path);
-  log_manager.writeLog("Reading in %s sprite file.", path.c_str());
-  if (!file.is_open()) {
-    return nullptr;
-  }
-
   int frame_count = getIntFromFile(file, bw::FRAMES_TOKEN);
   int width = getIntFromFile(file, bw::WIDTH_TOKEN);
   int height = getIntFromFile(file, bw::HEIGHT_TOKEN);
   std::string color_name = getStringFromFile(file, bw::COLOR_TOKEN);
   bw::Color color = stringToColor(color_name);
+  if (file.bad()) {
+    return nullptr;
+  }
 
   // -1 marks a missing header; a count below it cannot size the frame array.
-  bool headers_bad = frame_count < 0 || width == -1 || height == -1 || color_name.empty();
-  if (!headers_bad && frame_count > FRAME_COUNT_TRUSTED) {
-    headers_bad = frame_count > countLinesLeft(file);
-  }
-  if (headers_bad) {
+  if (frame_count < 0 || !isSizeValid(width) || !isSizeValid(height) || color_name.empty()) {
     log_manager.writeLog("Failed to load sprite because of messed up headers.");
     return nullptr;
   }
 
-  // Held until the whole file has been read: every failure below deletes it, and the
-  // stream closes the file, on the way out.
+  // Held until the whole file has been read: every failure below deletes it.
   auto sprite = std::make_unique<bw::Sprite>(frame_count);
   sprite->setWidth(width);
   sprite->setHeight(height);
@@ -164,6 +183,9 @@ static bw::Sprite *loadSpriteFile(std::string path) {
         return nullptr;
       }
       frame_string += getALine(file, line);
+      if (file.bad()) {
+        return nullptr;
+      }
     }
     sprite->addFrame(bw::Frame(width, height, frame_string));
     if (!file.good()) {
@@ -171,10 +193,13 @@ static bw::Sprite *loadSpriteFile(std::string path) {
       return nullptr;
     }
     getALine(file, line);
+    if (file.bad()) {
+      return nullptr;
+    }
     if (line != bw::END_FRAME_TOKEN) {
       log_manager.writeLog(
           "Failure to load sprite! Didn't have '%s' line at frame end. Instead had: '%s'",
-          bw::END_FRAME_TOKEN.c_str(), line.c_str());
+          bw::END_FRAME_TOKEN.c_str(), shortened(line).c_str());
       return nullptr;
     }
   }
@@ -185,10 +210,38 @@ static bw::Sprite *loadSpriteFile(std::string path) {
   }
   getALine(file, line);
   if (line != bw::END_SPRITE_TOKEN) {
-    log_manager.writeLog("Failure to load sprite! Didn't have '%s'", bw::END_SPRITE_TOKEN.c_str());
+    if (!file.bad()) {
+      log_manager.writeLog("Failure to load sprite! Didn't have '%s'",
+                           bw::END_SPRITE_TOKEN.c_str());
+    }
     return nullptr;
   }
   return sprite.release();
+}
+
+// A new sprite read from the file, owned by the caller; null on any failure. Only regular
+// files are read: a FIFO or a device could block or never end.
+static bw::Sprite *loadSpriteFile(std::string path) {
+  bw::LogManager &log_manager = bw::LogManager::getInstance();
+  // Logged first, so the log names the file even if anything below goes wrong.
+  log_manager.writeLog("Reading in %s sprite file.", path.c_str());
+  try {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      log_manager.writeLog("Sprite file %s is not a regular file!", path.c_str());
+      return nullptr;
+    }
+    // A file that cannot be opened (missing, unreadable) ends here with no further message.
+    std::ifstream file(path);
+    if (!file.is_open()) {
+      return nullptr;
+    }
+    return readSpriteFile(file, path);
+  } catch (const std::bad_alloc &) {
+    log_manager.writeLog("Not enough memory to load sprite file %s!", path.c_str());
+    return nullptr;
+  }
 }
 
 namespace bw {
@@ -212,9 +265,8 @@ ResourceManager::~ResourceManager() {
 int ResourceManager::startUp() {
   LogManager &log_manager = LogManager::getInstance();
   log_manager.writeLog("Resource manager starting up!");
-  sprite_count = 0;
-  sound_count = 0;
-  music_count = 0;
+  // The tables are empty after construction and after shutDown; a second start-up keeps
+  // what it holds rather than forgetting (and leaking) it.
   if (!log_manager.isStarted()) {
     std::printf("Starting up Resource manager without log manager!\n");
   }
@@ -269,6 +321,12 @@ int ResourceManager::unloadSprite(std::string label) {
   for (int i = 0; i < sprite_count; i++) {
     if (sprites[i]->getLabel() != label) {
       continue;
+    }
+    // An object still showing the sprite would draw freed memory: the sprite stays.
+    if (isSpriteShown(sprites[i])) {
+      LogManager::getInstance().writeLog("Not deleting sprite %s: an object still shows it!",
+                                         label.c_str());
+      return -1;
     }
     LogManager::getInstance().writeLog("Deleting sprite %s", label.c_str());
     delete sprites[i];

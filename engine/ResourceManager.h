@@ -22,6 +22,13 @@ const std::string COLOR_TOKEN = "color";
 const std::string END_FRAME_TOKEN = "end";
 const std::string END_SPRITE_TOKEN = "eof";
 
+/// The largest width and height a sprite file may give: far beyond any window, and small
+/// enough that cell and box arithmetic on sprite sizes never leaves the int range.
+const int MAX_SPRITE_SIZE = 4096;
+/// The longest line a sprite file may hold, without its line feed: the widest row twice
+/// over, which leaves room for carriage returns and rows longer than the width.
+const int MAX_SPRITE_LINE = 2 * MAX_SPRITE_SIZE;
+
 /// Loads sprites, sounds and music once under unique labels and hands them out by label.
 /// Owns everything it stores.
 class ResourceManager : public Manager {
@@ -29,12 +36,15 @@ class ResourceManager : public Manager {
   static ResourceManager &getInstance();
   ~ResourceManager() override;
 
+  /// Starts the manager; a second start-up keeps what is loaded.
   int startUp() override;
   /// Deletes every stored resource.
   void shutDown() override;
 
   /// Reads a sprite file and stores it under label; -1 on any failure.
   int loadSprite(std::string path, std::string label);
+  /// Deletes the sprite; -1 when there is none, or when an object in the world still shows
+  /// it (then it stays, with a log line).
   int unloadSprite(std::string label);
   Sprite *getSprite(std::string label) const;
 

@@ -65,16 +65,6 @@ void SpatialGrid::setBoundary(Box boundary) {
   }
 }
 
-void SpatialGrid::clear() {
-  for (Entry &entry : entries) {
-    if (entry.object != nullptr) entry.object->grid_slot = -1;
-  }
-  entries.clear();
-  spots.clear();
-  free_slots.clear();
-  for (std::vector<int> &slots : buckets) slots.clear();
-}
-
 void SpatialGrid::insert(Object *object) {
   int slot;
   if (free_slots.empty()) {

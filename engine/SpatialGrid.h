@@ -22,8 +22,6 @@ class SpatialGrid {
 
   /// Lays the buckets over the boundary and files the objects again.
   void setBoundary(Box boundary);
-  /// Forgets every object.
-  void clear();
 
   /// Adds an object that has just joined the world, last in list order.
   void insert(Object *object);

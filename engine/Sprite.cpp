@@ -10,7 +10,7 @@ Sprite::Sprite(int max_frame_count)
       max_frame_count(max_frame_count > 0 ? max_frame_count : 0),
       frame_count(0),
       color(WHITE),
-      frames(static_cast<std::size_t>(this->max_frame_count)),
+      frames(),
       label(UNDEFINED_SPRITE) {}
 
 int Sprite::getWidth() const { return width; }
@@ -35,7 +35,8 @@ int Sprite::addFrame(Frame frame) {
   if (frame_count >= max_frame_count) {
     return -1;
   }
-  frames[static_cast<std::size_t>(frame_count)] = std::move(frame);
+  // Room grows with the frames added, not with the capacity asked for.
+  frames.push_back(std::move(frame));
   frame_count++;
   return 0;
 }

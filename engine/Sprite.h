@@ -15,7 +15,8 @@ const std::string UNDEFINED_SPRITE = "bw::undefined_sprite";
 /// the resource manager owns the sprites it loads.
 class Sprite {
  public:
-  /// Room for max_frame_count frames (a negative capacity holds none).
+  /// Room for max_frame_count frames (a negative capacity holds none); memory is taken
+  /// only as frames are added.
   explicit Sprite(int max_frame_count);
 
   Sprite(const Sprite &) = delete;

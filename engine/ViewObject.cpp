@@ -119,8 +119,10 @@ void ViewObject::draw() {
     return;
   }
   const std::string dashes(text.size() - 2, '-');
-  graphics_manager.drawString(Position(where.getX(), where.getY() + 1), dashes, CENTER, color);
-  graphics_manager.drawString(Position(where.getX(), where.getY() - 1), dashes, CENTER, color);
+  graphics_manager.drawString(Position(where.getX(), saturatedAdd(where.getY(), 1)), dashes,
+                              CENTER, color);
+  graphics_manager.drawString(Position(where.getX(), saturatedSubtract(where.getY(), 1)), dashes,
+                              CENTER, color);
 }
 
 int ViewObject::eventHandler(const Event *event) {

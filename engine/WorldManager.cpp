@@ -3,6 +3,7 @@
 #include "EventCollision.h"
 #include "EventOut.h"
 #include "GraphicsManager.h"
+#include "LogManager.h"
 #include "Object.h"
 #include "ObjectListIterator.h"
 #include "ViewObject.h"
@@ -31,25 +32,33 @@ WorldManager &WorldManager::getInstance() {
   return *world_manager;
 }
 
-int WorldManager::startUp() {
-  all_objects.clear();
-  to_delete.clear();
-  grid.clear();
-  return Manager::startUp();
-}
+// The lists are empty after construction and after shutDown; a second start-up keeps the
+// objects it holds rather than forgetting (and leaking) them.
+int WorldManager::startUp() { return Manager::startUp(); }
 
 void WorldManager::shutDown() {
   // Destructors may create objects (a level making the next one); repeat until none is left.
-  while (!all_objects.isEmpty()) {
+  // Objects the full world refused wait in to_delete and go too.
+  while (!all_objects.isEmpty() || !to_delete.isEmpty()) {
     const ObjectList objects = all_objects;
     for (ObjectListIterator it(&objects); !it.isDone(); it.next()) delete it.currentObject();
+    deleteMarked();
   }
-  to_delete.clear();
   Manager::shutDown();
 }
 
 int WorldManager::insertObject(Object *object) {
-  if (all_objects.insert(object) != 0) return -1;
+  if (all_objects.insert(object) != 0) {
+    // Nobody else would ever delete it: it is deleted with the objects marked this frame.
+    LogManager::getInstance().writeLog(
+        "World is full (%d objects)! Object %d is left out and deleted at the end of the update.",
+        OBJECT_LIST_CAPACITY, object->getId());
+    if (markForDelete(object) != 0) {
+      LogManager::getInstance().writeLog("Object %d cannot be marked for deletion either!",
+                                         object->getId());
+    }
+    return -1;
+  }
   grid.insert(object);
   return 0;
 }
@@ -80,9 +89,13 @@ void WorldManager::update() {
     const int y_step = object->getYVelocityStep();
     if (x_step == 0 && y_step == 0) continue;
     const Position position = object->getPosition();
-    moveObject(object, Position(position.getX() + x_step, position.getY() + y_step));
+    moveObject(object, Position(saturatedAdd(position.getX(), x_step),
+                                saturatedAdd(position.getY(), y_step)));
   }
+  deleteMarked();
+}
 
+void WorldManager::deleteMarked() {
   // Each deleted object leaves to_delete in its destructor (removeObject); objects marked
   // by destructors are appended and deleted in the same pass.
   while (!to_delete.isEmpty()) {
@@ -157,11 +170,11 @@ void WorldManager::setViewPosition(Position where) {
   const int boundary_h = boundary.getHorizontal();
   const int boundary_v = boundary.getVertical();
 
-  int x = where.getX() - h / 2;
-  if (x + h > boundary_h) x = boundary_h - h;
+  int x = saturatedSubtract(where.getX(), h / 2);
+  if (x > saturatedSubtract(boundary_h, h)) x = saturatedSubtract(boundary_h, h);
   if (x < 0) x = 0;
-  int y = where.getY() - v / 2;
-  if (y + v > boundary_v) y = boundary_v - v;
+  int y = saturatedSubtract(where.getY(), v / 2);
+  if (y > saturatedSubtract(boundary_v, v)) y = saturatedSubtract(boundary_v, v);
   if (y < 0) y = 0;
   view.setCorner(Position(x, y));
 }

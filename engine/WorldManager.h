@@ -17,12 +17,13 @@ class WorldManager : public Manager {
  public:
   static WorldManager &getInstance();
 
-  /// Empties the lists of objects.
+  /// Starts the manager; objects made before, or held from an earlier start-up, stay.
   int startUp() override;
-  /// Deletes every object in the world.
+  /// Deletes every object in the world, and those the full world left out.
   void shutDown() override;
 
-  /// Called by the Object constructor; -1 when the world is full.
+  /// Called by the Object constructor; -1 when the world is full: the object is then
+  /// logged, left out of the world and deleted at the end of the update.
   int insertObject(Object *object);
   /// Called by the Object destructor; -1 when the object is not in the world.
   int removeObject(Object *object);
@@ -57,6 +58,8 @@ class WorldManager : public Manager {
   WorldManager();
   /// Called by an object whose position, box or solidness has changed.
   void objectChanged(Object *object);
+  /// Deletes the marked objects, and those marked by their destructors.
+  void deleteMarked();
 
   ObjectList all_objects;
   ObjectList to_delete;

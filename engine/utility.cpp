@@ -1,11 +1,19 @@
 #include "utility.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "Object.h"
 #include "WorldManager.h"
 
 namespace bw {
 
 namespace {
+
+/// The int nearest to value.
+int saturate(long long value) {
+  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
 
 /// True when value lies between the two ends, both included, whichever end is larger.
 bool isBetween(int end1, int value, int end2) {
@@ -14,7 +22,8 @@ bool isBetween(int end1, int value, int end2) {
 
 /// True when one segment's start lies inside the other segment, ends included.
 bool linesOverlap(int start1, int extent1, int start2, int extent2) {
-  return isBetween(start2, start1, start2 + extent2) || isBetween(start1, start2, start1 + extent1);
+  return isBetween(start2, start1, saturatedAdd(start2, extent2)) ||
+         isBetween(start1, start2, saturatedAdd(start1, extent1));
 }
 
 }  // namespace
@@ -36,21 +45,27 @@ Box getWorldBox(const Object *object) { return getWorldBox(object, object->getPo
 
 Box getWorldBox(const Object *object, Position where) {
   const Box box = object->getBox();
-  const Position corner(box.getCorner().getX() + where.getX(),
-                        box.getCorner().getY() + where.getY());
+  const Position corner(saturatedAdd(box.getCorner().getX(), where.getX()),
+                        saturatedAdd(box.getCorner().getY(), where.getY()));
   return Box(corner, box.getHorizontal(), box.getVertical());
 }
 
 Position worldToView(Position world_pos) {
   const Position view_corner = WorldManager::getInstance().getView().getCorner();
-  return Position(world_pos.getX() - view_corner.getX(), world_pos.getY() - view_corner.getY());
+  return Position(saturatedSubtract(world_pos.getX(), view_corner.getX()),
+                  saturatedSubtract(world_pos.getY(), view_corner.getY()));
 }
 
 Position viewToWorld(Position view_pos) {
   const Position view_corner = WorldManager::getInstance().getView().getCorner();
-  return Position(view_corner.getX() + view_pos.getX(), view_corner.getY() + view_pos.getY());
+  return Position(saturatedAdd(view_corner.getX(), view_pos.getX()),
+                  saturatedAdd(view_corner.getY(), view_pos.getY()));
 }
 
 std::string toString(int i) { return std::to_string(i); }
+
+int saturatedAdd(int a, int b) { return saturate(static_cast<long long>(a) + b); }
+
+int saturatedSubtract(int a, int b) { return saturate(static_cast<long long>(a) - b); }
 
 }  // namespace bw

@@ -20,6 +20,10 @@ Box getWorldBox(const Object *object, Position where);
 Position worldToView(Position world_pos);
 Position viewToWorld(Position view_pos);
 std::string toString(int i);
+/// a + b, held at the int limits instead of overflowing: cell arithmetic saturates.
+int saturatedAdd(int a, int b);
+/// a - b, held at the int limits instead of overflowing.
+int saturatedSubtract(int a, int b);
 
 }  // namespace bw
 

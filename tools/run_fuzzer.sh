@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the sprite loader fuzzer with clang and runs it for a bounded time on a copy of
 # the seed corpus. Fails on any crash, leak or sanitizer report; prints the executions
-# and coverage reached.
+# and coverage reached. Inputs of up to a megabyte reach what a forged header could
+# make the loader allocate, and the memory limit turns any such amplification into a
+# finding.
 #   tools/run_fuzzer.sh [SECONDS]      (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,7 +31,8 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 
 status=0
 "$build/sprite_fuzzer" "$corpus" \
-  -max_total_time="$seconds" -detect_leaks=1 -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
+  -max_total_time="$seconds" -detect_leaks=1 -print_final_stats=1 -timeout=10 \
+  -max_len=1048576 -rss_limit_mb=512 \
   -dict="$root/tools/fuzz/sprite.dict" -artifact_prefix="$artifacts/" >"$output" 2>&1 || status=$?
 
 grep -E "^#[0-9]+[[:space:]]+(INITED|DONE)" "$output" || true

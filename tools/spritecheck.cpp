@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,12 @@ namespace fs = std::filesystem;
 const char *const LABEL = "spritecheck";
 // Frames with more cells than this are described, not drawn.
 const long MAX_SHOWN_CELLS = 100000;
+// Cells drawn as '?' whose bytes are listed under a frame.
+const long MAX_HIDDEN_LISTED = 16;
+
+// The temporary working folder and its log, kept as plain strings for the signal handler.
+std::string work_dir;
+std::string work_log;
 
 struct Options {
   bool keep_log = false;
@@ -74,6 +81,31 @@ const char *colorName(bw::Color color) {
   return names[color];
 }
 
+// The text with every byte a terminal could take as a control (below 32, 127, and bytes of
+// 128 and above) shown as \xNN, so a file cannot retitle or garble the terminal.
+std::string escaped(const std::string &text) {
+  std::string result;
+  for (unsigned char ch : text) {
+    if (ch >= 32 && ch < 127) {
+      result += static_cast<char>(ch);
+    } else {
+      char code[5];
+      std::snprintf(code, sizeof(code), "\\x%02x", ch);
+      result += code;
+    }
+  }
+  return result;
+}
+
+// Removes the temporary folder (its only file is the log) with async-signal-safe calls,
+// then ends the program by the same signal.
+void removeWorkDirAndExit(int signal_number) {
+  unlink(work_log.c_str());
+  rmdir(work_dir.c_str());
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
 long fileSize(const std::string &path) {
   std::error_code error;
   std::uintmax_t size = fs::file_size(path, error);
@@ -94,9 +126,14 @@ bool hasTimeStamp(const std::string &line) {
   return true;
 }
 
-// The messages written to the log from byte offset on, without their time stamps.
+// The messages written to the log from byte offset on, without their time stamps. A log
+// that is not a regular file (a link to a device) is not read back.
 std::vector<std::string> logMessagesSince(const std::string &log_path, long offset) {
   std::vector<std::string> messages;
+  std::error_code error;
+  if (!fs::is_regular_file(log_path, error)) {
+    return messages;
+  }
   std::ifstream log(log_path, std::ios::binary);
   log.seekg(offset);
   std::string line;
@@ -123,13 +160,20 @@ void showFrame(const bw::Frame &frame, bw::Color color, bool plain) {
   }
   std::string border = "  +" + std::string(static_cast<std::size_t>(width), '-') + "+\n";
   std::fputs(border.c_str(), stdout);
+  // The first bytes drawn as '?', escaped, in cell order.
+  std::string hidden;
+  long hidden_count = 0;
   for (int row = 0; row < height; row++) {
     // Cells past the end of the string are blank, as the game draws them.
     std::string text;
     for (int column = 0; column < width; column++) {
       std::size_t index = static_cast<std::size_t>(row) * width + column;
       char ch = index < cells.size() ? cells[index] : ' ';
-      text += (ch >= 32 && ch < 127) ? ch : '?';
+      bool shown = ch >= 32 && ch < 127;
+      text += shown ? ch : '?';
+      if (!shown && ++hidden_count <= MAX_HIDDEN_LISTED) {
+        hidden += escaped(std::string(1, ch));
+      }
     }
     if (plain) {
       std::printf("  |%s|\n", text.c_str());
@@ -138,17 +182,21 @@ void showFrame(const bw::Frame &frame, bw::Color color, bool plain) {
     }
   }
   std::fputs(border.c_str(), stdout);
+  if (hidden_count > 0) {
+    std::printf("  note: '?' stands for %s%s\n", hidden.c_str(),
+                hidden_count > MAX_HIDDEN_LISTED ? "..." : "");
+  }
 }
 
 // Loads one file and prints what the loader said and read; true when it loaded.
 bool checkFile(const std::string &shown_path, const std::string &path,
                const std::string &log_path, bool plain) {
   bw::ResourceManager &resource_manager = bw::ResourceManager::getInstance();
-  std::printf("== %s ==\n", shown_path.c_str());
+  std::printf("== %s ==\n", escaped(shown_path).c_str());
   long log_offset = fileSize(log_path);
   bool loaded = resource_manager.loadSprite(path, LABEL) == 0;
   for (const std::string &message : logMessagesSince(log_path, log_offset)) {
-    std::printf("  log: %s\n", message.c_str());
+    std::printf("  log: %s\n", escaped(message).c_str());
   }
   if (!loaded) {
     std::printf("FAILED\n\n");
@@ -184,7 +232,6 @@ int main(int argc, char **argv) {
     fs::path absolute = fs::absolute(file, error);
     paths.push_back(error ? file : absolute.string());
   }
-  std::string work_dir;
   if (!options.keep_log) {
     const char *tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
@@ -197,11 +244,16 @@ int main(int argc, char **argv) {
       return 2;
     }
     work_dir = buffer.data();
+    work_log = work_dir + "/" + bw::LOGFILE_NAME;
+    // Interrupted or terminated, the tool still leaves no folder behind.
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+      std::signal(signal_number, removeWorkDirAndExit);
+    }
   }
 
+  // The log manager says on standard error why the log cannot be opened.
   bw::LogManager &log_manager = bw::LogManager::getInstance();
   if (log_manager.startUp() != 0) {
-    std::fprintf(stderr, "spritecheck: cannot open %s\n", bw::LOGFILE_NAME.c_str());
     return 2;
   }
   log_manager.setFlush(true);

@@ -3,14 +3,18 @@
 under its own virtual screen, driven by key presses and judged from screenshots, its
 exit status, its standard output and its log file.
 
-Usage: e2e.py PROGRAM ROOT [--screenshots DIR]
+Usage: e2e.py PROGRAM ROOT [--screenshots DIR] [--spritecheck PATH]
 ROOT is the project root (its sprites/, sounds/ and bw-font.ttf are the data); with
---screenshots the instruction and stage screenshots are saved there as PNG files."""
+--screenshots the instruction and stage screenshots are saved there as PNG files. The
+spritecheck tool checked against hostile files is PATH, by default the one beside PROGRAM."""
 
 import argparse
 import os
+import resource
 import signal
+import subprocess
 import sys
+import tempfile
 import time
 
 # The harness is imported from here without leaving compiled files in the source tree.
@@ -277,13 +281,162 @@ def font_missing(program, root):
           "GraphicsManager started successfully" not in text)
 
 
+# The memory a hostile file may cost a tool run at most, in bytes.
+MEMORY_LIMIT = 700 * 1024 * 1024
+LOG_OPEN_FAILURE = "Cannot open log file brimwick.log: Is a directory\n"
+LOG_WRITE_FAILURE = ("Cannot write to log file brimwick.log: No space left on device. "
+                     "Log lines are being lost.\n")
+
+
 def log_unwritable(program, root):
+    name = "log unwritable"
     workdir = make_workdir(root)
     os.mkdir(os.path.join(workdir, "brimwick.log"))
     with XServer() as xserver:
-        start_failure("log unwritable", program, workdir, xserver, 1, [])
-    check("log unwritable: nothing is written in place of the log",
+        game = Game(program, workdir, xserver)
+        try:
+            status = game.wait(30)
+        finally:
+            game.stop()
+    check(name + ": the program exits with status 1", status == 1, "status %s" % status)
+    check(name + ": standard error names the log and the reason, once",
+          game.stderr() == LOG_OPEN_FAILURE, repr(game.stderr()))
+    check(name + ": nothing is written in place of the log",
           os.listdir(os.path.join(workdir, "brimwick.log")) == [])
+
+
+def log_on_full_disk(program, root):
+    name = "log on a full disk"
+    workdir = make_workdir(root)
+    os.symlink("/dev/full", os.path.join(workdir, "brimwick.log"))
+    with XServer() as xserver:
+        game = Game(program, workdir, xserver)
+        try:
+            check(name + ": the window opens", game.wait_window() is not None)
+            time.sleep(1)
+            check(name + ": the game keeps running", game.running())
+            escape_ends_with_zero(game, name)
+        finally:
+            game.stop()
+    # SFML may add its own notices on standard error.
+    check(name + ": standard error says once that log lines are lost",
+          game.stderr().count(LOG_WRITE_FAILURE) == 1, repr(game.stderr()))
+
+
+def hostile_dolphin(program, root, name, make):
+    """The game with sprites/Dolphin.txt replaced by `make(path)`: it must start at once,
+    play without dolphins in bounded memory and end on Escape."""
+    workdir = make_workdir(root, copy_sprites=True)
+    path = os.path.join(workdir, "sprites", "Dolphin.txt")
+    os.remove(path)
+    make(path)
+
+    def stays_small(game):
+        rss = game.rss_kb()
+        check(name + ": the game stays within 700 MB (%s kB)" % rss,
+              rss is not None and rss * 1024 < MEMORY_LIMIT)
+
+    text = runs_despite(name, program, workdir, 2, stays_small)
+    reading = "Reading in sprites/Dolphin.txt sprite file."
+    after = text[text.index(reading) + 1:][:2] if reading in text else []
+    check(name + ": the log names the file, then refuses it",
+          after == ["Sprite file sprites/Dolphin.txt is not a regular file!",
+                    "ResourceManager unable to load sprite!"], "%r" % after)
+
+
+def limit_memory():
+    resource.setrlimit(resource.RLIMIT_AS, (MEMORY_LIMIT, MEMORY_LIMIT))
+
+
+def run_tool(args, cwd, timeout=20):
+    """Runs a tool under the memory limit; (exit status, stdout, stderr), status None when
+    it did not end in time."""
+    try:
+        done = subprocess.run(args, cwd=cwd, capture_output=True, timeout=timeout,
+                              preexec_fn=limit_memory, stdin=subprocess.DEVNULL)
+    except subprocess.TimeoutExpired:
+        return None, "", ""
+    return done.returncode, done.stdout.decode(errors="replace"), done.stderr.decode(errors="replace")
+
+
+GOOD_SPRITE = "frames 1\nwidth 3\nheight 1\ncolor red\nabc\nend\neof\n"
+
+
+def spritecheck_hostile_files(spritecheck):
+    """spritecheck against files made to break it: each ends in seconds, within 700 MB,
+    with its refusal."""
+    name = "spritecheck"
+    workdir = tempfile.mkdtemp(prefix="spritecheck-e2e-")
+    try:
+        os.mkfifo(os.path.join(workdir, "fifo.txt"))
+        os.symlink("/dev/zero", os.path.join(workdir, "zero.txt"))
+        with open(os.path.join(workdir, "frames.txt"), "w") as f:
+            f.write("frames 20000000\nwidth 0\nheight 0\ncolor red\n" + "\n" * 20000000)
+        with open(os.path.join(workdir, "line.txt"), "w") as f:
+            f.write("x" * 20000000)
+        cases = [
+            ("a FIFO", "fifo.txt", "Sprite file %s/fifo.txt is not a regular file!" % workdir),
+            ("a link to /dev/zero", "zero.txt", "Sprite file %s/zero.txt is not a regular file!" % workdir),
+            ("20 million frames declared", "frames.txt",
+             "Didn't have 'end' line at frame end. Instead had: ''"),
+            ("20 MB without a line feed", "line.txt", "Sprite file has a line longer than 8192 characters!"),
+        ]
+        for what, file, wanted in cases:
+            started = time.monotonic()
+            status, out, err = run_tool([spritecheck, "--plain", file], workdir)
+            took = time.monotonic() - started
+            check("%s, %s: refused with status 1 in %.1f s" % (name, what, took), status == 1,
+                  "status %s, stderr %r" % (status, err[-200:]))
+            check("%s, %s: it says why" % (name, what), wanted in out, repr(out[-300:]))
+
+        with open(os.path.join(workdir, "good.txt"), "w") as f:
+            f.write(GOOD_SPRITE)
+        os.mkdir(os.path.join(workdir, "brimwick.log"))
+        status, out, err = run_tool([spritecheck, "--log", "good.txt"], workdir)
+        check(name + ", a log that is a folder: status 2 and the reason on standard error",
+              status == 2 and err == LOG_OPEN_FAILURE, "status %s, stderr %r" % (status, err))
+        os.rmdir(os.path.join(workdir, "brimwick.log"))
+        os.symlink("/dev/full", os.path.join(workdir, "brimwick.log"))
+        status, out, err = run_tool([spritecheck, "--log", "--plain", "good.txt"], workdir)
+        check(name + ", a log on a full disk: the file still checks (status 0), with one warning",
+              status == 0 and "|abc|" in out and err == LOG_WRITE_FAILURE,
+              "status %s, stderr %r" % (status, err))
+    finally:
+        subprocess.run(["rm", "-rf", workdir])
+
+
+def spritecheck_signals(spritecheck):
+    """spritecheck stopped by SIGINT or SIGTERM while it prints leaves no temporary folder."""
+    for signal_number in (signal.SIGINT, signal.SIGTERM):
+        name = "spritecheck, %s" % signal.Signals(signal_number).name
+        workdir = tempfile.mkdtemp(prefix="spritecheck-e2e-")
+        tmp = os.path.join(workdir, "tmp")
+        os.mkdir(tmp)
+        try:
+            # Frames that fill the pipe, which is not read: the tool blocks writing them.
+            with open(os.path.join(workdir, "big.txt"), "w") as f:
+                f.write("frames 50\nwidth 2000\nheight 40\ncolor red\n" +
+                        (("z" * 2000 + "\n") * 40 + "end\n") * 50 + "eof\n")
+            env = dict(os.environ, TMPDIR=tmp)
+            proc = subprocess.Popen([spritecheck, "--plain", "big.txt"], cwd=workdir, env=env,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline and not os.listdir(tmp):
+                time.sleep(0.05)
+            time.sleep(0.5)
+            made = bool(os.listdir(tmp))
+            proc.send_signal(signal_number)
+            try:
+                status = proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                status = proc.wait()
+            proc.stdout.close()
+            check(name + ": it had made its temporary folder", made)
+            check(name + ": it ends by the signal", status == -signal_number, "status %s" % status)
+            check(name + ": its temporary folder is gone", os.listdir(tmp) == [], "%r" % os.listdir(tmp))
+        finally:
+            subprocess.run(["rm", "-rf", workdir])
 
 
 def runs_despite(name, program, workdir, notices, then=None):
@@ -382,8 +535,10 @@ def main():
     parser.add_argument("program")
     parser.add_argument("root")
     parser.add_argument("--screenshots", help="folder for instructions.png and stage.png")
+    parser.add_argument("--spritecheck", help="the spritecheck tool (default: beside PROGRAM)")
     args = parser.parse_args()
     program = os.path.abspath(args.program)
+    spritecheck = os.path.abspath(args.spritecheck or os.path.join(os.path.dirname(program), "spritecheck"))
     root = os.path.abspath(args.root)
     # A terminated run still stops the game and the X server it started.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
@@ -395,6 +550,12 @@ def main():
         lambda: no_display(program, root),
         lambda: font_missing(program, root),
         lambda: log_unwritable(program, root),
+        lambda: log_on_full_disk(program, root),
+        lambda: hostile_dolphin(program, root, "FIFO dolphin sprite", os.mkfifo),
+        lambda: hostile_dolphin(program, root, "dolphin sprite linked to /dev/zero",
+                                lambda path: os.symlink("/dev/zero", path)),
+        lambda: spritecheck_hostile_files(spritecheck),
+        lambda: spritecheck_signals(spritecheck),
         lambda: sprites_missing(program, root),
         lambda: bad_sprite(program, root, data),
         lambda: music_missing(program, root, data),

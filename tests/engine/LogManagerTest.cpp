@@ -119,11 +119,40 @@ TEST(LogManager, WritesNothingBeforeStartUpOrAfterShutDown) {
   EXPECT_EQ(bwtest::logMessages(), (Lines{"in time"}));
 }
 
-TEST(LogManager, StartUpFailsWhenTheLogFileCannotBeOpened) {
+TEST(LogManager, StartUpFailsWhenTheLogFileCannotBeOpenedAndSaysWhyOnce) {
   bwtest::ScopedTempDir dir;
   std::filesystem::create_directory(bw::LOGFILE_NAME);
 
+  testing::internal::CaptureStderr();
   EXPECT_EQ(logManager().startUp(), -1);
+  EXPECT_EQ(logManager().startUp(), -1);  // the program tries twice; one line is enough
   EXPECT_FALSE(logManager().isStarted());
   EXPECT_EQ(logManager().writeLog("lost"), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Cannot open log file brimwick.log: Is a directory\n");
+}
+
+TEST(LogManager, AFullDiskIsToldOnceOnStandardErrorAndWritingGoesOn) {
+  bwtest::ScopedTempDir dir;
+  std::filesystem::create_symlink("/dev/full", bw::LOGFILE_NAME);
+  const std::string warning =
+      "Cannot write to log file brimwick.log: No space left on device. Log lines are being lost.\n";
+
+  // Flushed line by line, the first line fails at once.
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(logManager().startUp(), 0);
+  logManager().setFlush(true);
+  EXPECT_EQ(logManager().writeLog("first"), -1);
+  EXPECT_EQ(logManager().writeLog("second"), -1);
+  logManager().shutDown();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), warning);
+
+  // Buffered, the loss shows when the buffer is flushed at shut-down; told once again,
+  // since the log was opened anew.
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(logManager().startUp(), 0);
+  logManager().setFlush(false);
+  EXPECT_EQ(logManager().writeLog("buffered"), 10 + 8 + 1);
+  logManager().shutDown();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), warning);
 }

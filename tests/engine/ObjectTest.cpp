@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +143,29 @@ TEST(Object, ChangingTheVelocityKeepsTheProgressTowardsTheNextCell) {
   EXPECT_EQ(xSteps(object, 2), (Steps{0, 0}));
   object.setXVelocity(0.5f);
   EXPECT_EQ(xSteps(object, 2), (Steps{1, 0}));
+}
+
+TEST(Object, NonFiniteVelocitiesMoveNothingAndHugeOnesSaturate) {
+  struct Case {
+    float velocity;
+    Steps steps;
+  };
+  const int most = std::numeric_limits<int>::max();
+  const Case cases[] = {
+      {std::numeric_limits<float>::quiet_NaN(), {0, 0}},
+      {std::numeric_limits<float>::infinity(), {0, 0}},
+      {-std::numeric_limits<float>::infinity(), {0, 0}},
+      {1e10f, {most, most}},
+      {-1e10f, {-most, -most}},
+      {std::numeric_limits<float>::max(), {most, most}},
+  };
+  for (const Case &c : cases) {
+    Object horizontal, vertical;
+    horizontal.setXVelocity(c.velocity);
+    vertical.setYVelocity(c.velocity);
+    EXPECT_EQ(xSteps(horizontal, 2), c.steps) << "x velocity " << c.velocity;
+    EXPECT_EQ(ySteps(vertical, 2), c.steps) << "y velocity " << c.velocity;
+  }
 }
 
 TEST(Object, SetSpriteStartsAtTheFirstFrameAndSizesTheBox) {

@@ -7,6 +7,7 @@
 
 #include "LogManager.h"
 #include "Music.h"
+#include "Object.h"
 #include "ResourceManager.h"
 #include "Sound.h"
 #include "Sprite.h"
@@ -130,6 +131,37 @@ TEST(ResourceManager, UnloadingDeletesOneSpriteAndKeepsTheOthers) {
 
   EXPECT_EQ(resources().loadSprite("s.txt", "B"), 0);
   EXPECT_NE(resources().getSprite("B"), nullptr);
+}
+
+TEST(ResourceManager, ASpriteAnObjectShowsIsNotUnloaded) {
+  Resources started;
+  bwtest::WorldScope world;
+  ASSERT_EQ(resources().loadSprite("s.txt", "A"), 0);
+  bw::Sprite *a = resources().getSprite("A");
+  bw::Object shower;
+  shower.setSprite(a);
+  const std::size_t before = bwtest::logMessages().size();
+
+  EXPECT_EQ(resources().unloadSprite("A"), -1);
+  EXPECT_EQ(resources().getSprite("A"), a);
+  shower.setSprite(nullptr);
+  EXPECT_EQ(resources().unloadSprite("A"), 0);
+  EXPECT_EQ(messagesFrom(before),
+            (Lines{"Not deleting sprite A: an object still shows it!", "Deleting sprite A"}));
+}
+
+TEST(ResourceManager, ASecondStartUpKeepsWhatIsLoaded) {
+  Resources started;
+  ASSERT_EQ(resources().loadSprite("s.txt", "a"), 0);
+  ASSERT_EQ(resources().loadSound("tone.wav", "a"), 0);
+  ASSERT_EQ(resources().loadMusic("tune.ogg", "a"), 0);
+  bw::Sprite *sprite = resources().getSprite("a");
+
+  EXPECT_EQ(resources().startUp(), 0);
+  EXPECT_EQ(resources().getSprite("a"), sprite);
+  EXPECT_NE(resources().getSound("a"), nullptr);
+  EXPECT_NE(resources().getMusic("a"), nullptr);
+  EXPECT_EQ(resources().loadSprite("s.txt", "a"), -1);  // still taken
 }
 
 TEST(ResourceManager, UnloadingSoundsAndMusicWritesNothing) {

@@ -2,10 +2,12 @@
 // temporary folder, with the log it writes.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,8 +84,8 @@ const std::vector<LoadCase> LOAD_CASES = {
      "red 1x1: a", {}},
     {"lines after eof are ignored", "frames 0\nwidth 1\nheight 1\ncolor red\neof\ngarbage\nend\n",
      "red 1x1:", {}},
-    {"a huge width and height with no frames", "frames 0\nwidth 2000000000\nheight 2000000000\ncolor red\neof\n",
-     "red 2000000000x2000000000:", {}},
+    {"the largest width and height with no frames", "frames 0\nwidth 4096\nheight 4096\ncolor red\neof\n",
+     "red 4096x4096:", {}},
 
     {"no colour after the separator", "frames 0\nwidth 1\nheight 1\ncolor \neof\n", "null",
      {HEADERS_FAILED}},
@@ -93,10 +95,18 @@ const std::vector<LoadCase> LOAD_CASES = {
     {"frame count below -1", "frames -2\nwidth 1\nheight 1\ncolor red\neof\n", "null",
      {HEADERS_FAILED}},
     {"width -1", "frames 0\nwidth -1\nheight 1\ncolor red\neof\n", "null", {HEADERS_FAILED}},
+    {"width -3", "frames 0\nwidth -3\nheight 1\ncolor red\neof\n", "null", {HEADERS_FAILED}},
+    {"height -5", "frames 0\nwidth 1\nheight -5\ncolor red\neof\n", "null", {HEADERS_FAILED}},
+    {"width just too large", "frames 0\nwidth 4097\nheight 1\ncolor red\neof\n", "null",
+     {HEADERS_FAILED}},
+    {"height just too large", "frames 0\nwidth 1\nheight 4097\ncolor red\neof\n", "null",
+     {HEADERS_FAILED}},
+    {"a width and height beyond int", "frames 0\nwidth 2000000000\nheight 99999999999\ncolor red\neof\n",
+     "null", {HEADERS_FAILED}},
     {"a frame count far beyond the file", "frames 2000000000\nwidth 1\nheight 1\ncolor red\na\nend\neof\n",
-     "null", {HEADERS_FAILED}},
+     "null", {"Failure to load sprite! Didn't have 'end' line at frame end. Instead had: ''"}},
     {"a frame count beyond int", "frames 99999999999999999999\nwidth 1\nheight 1\ncolor red\neof\n",
-     "null", {HEADERS_FAILED}},
+     "null", {"Failure to load sprite! Didn't have 'end' line at frame end. Instead had: ''"}},
     {"headers out of order", "width 1\nframes 0\nheight 1\ncolor red\neof\n", "null",
      {"Sprite file doesn't have a frames", "Sprite file doesn't have a width", HEADERS_FAILED}},
     {"empty file", "", "null",
@@ -105,7 +115,7 @@ const std::vector<LoadCase> LOAD_CASES = {
       HEADERS_FAILED}},
     {"end of file inside the rows", "frames 1\nwidth 1\nheight 4\ncolor red\na\nb\n", "null",
      {"Reached end of sprite file s.txt when reading in frame 0, line 3"}},
-    {"a huge height runs into the end of the file", "frames 1\nwidth 1\nheight 2000000000\ncolor red\na\nend\neof\n",
+    {"a large height runs into the end of the file", "frames 1\nwidth 1\nheight 4096\ncolor red\na\nend\neof\n",
      "null", {"Reached end of sprite file s.txt when reading in frame 0, line 4"}},
     {"end of file right after the rows", "frames 1\nwidth 1\nheight 2\ncolor red\na\nb", "null",
      {"Reached end of sprite file s.txt after frame 0"}},
@@ -141,6 +151,85 @@ TEST(SpriteFile, LoadsOrRefusesEachCaseWithItsMessagesInOrder) {
     if (result == 0) {
       EXPECT_EQ(resources().getSprite("s")->getLabel(), "s");
     }
+    resources().shutDown();
+  }
+}
+
+namespace {
+
+const std::string HEADERS = "frames 1\nwidth 1\nheight 1\ncolor red\n";
+const std::string LINE_TOO_LONG = "Sprite file has a line longer than 8192 characters!";
+
+struct HostileCase {
+  const char *name;
+  /// Makes the file (or what stands in its place) at the path.
+  std::function<void(const std::string &path)> make;
+  std::string sprite;
+  /// The messages after "Reading in s.txt sprite file.", before the resource manager's own.
+  Lines messages;
+};
+
+std::function<void(const std::string &)> withText(std::string text) {
+  return [text](const std::string &path) { writeFile(path, text); };
+}
+
+const std::vector<HostileCase> HOSTILE_CASES = {
+    // Opening a FIFO would wait for a writer forever; a device may never end.
+    {"a FIFO", [](const std::string &path) { mkfifo(path.c_str(), 0600); }, "null",
+     {"Sprite file s.txt is not a regular file!"}},
+    {"a link to /dev/zero",
+     [](const std::string &path) { std::filesystem::create_symlink("/dev/zero", path); }, "null",
+     {"Sprite file s.txt is not a regular file!"}},
+    {"a folder", [](const std::string &path) { std::filesystem::create_directory(path); }, "null",
+     {"Sprite file s.txt is not a regular file!"}},
+    {"a row of the longest length loads",
+     withText("frames 1\nwidth 4096\nheight 1\ncolor red\n" + std::string(8192, 'x') + "\nend\neof\n"),
+     "red 4096x1: " + std::string(8192, 'x'), {}},
+    {"a row one character longer", withText(HEADERS + std::string(8193, 'x') + "\nend\neof\n"),
+     "null", {LINE_TOO_LONG}},
+    {"a carriage return counts towards the length",
+     withText(HEADERS + std::string(8192, 'x') + "\r\nend\neof\n"), "null", {LINE_TOO_LONG}},
+    {"a megabyte without a line feed", withText(std::string(1 << 20, 'x')), "null",
+     {LINE_TOO_LONG}},
+    {"a long end line", withText(HEADERS + "a\n" + std::string(9000, 'e') + "\neof\n"), "null",
+     {LINE_TOO_LONG}},
+    {"a long last line", withText(HEADERS + "a\nend\n" + std::string(9000, 'e')), "null",
+     {LINE_TOO_LONG}},
+    {"a wrong end line is quoted shortened",
+     withText(HEADERS + "a\n" + std::string(100, 'y') + "\neof\n"), "null",
+     {"Failure to load sprite! Didn't have 'end' line at frame end. Instead had: '" +
+      std::string(60, 'y') + "...'"}},
+    // Twenty million frames declared, then a megabyte of empty lines: the first frame fails
+    // before anything is set aside for the others.
+    {"twenty million empty frames declared",
+     withText("frames 20000000\nwidth 0\nheight 0\ncolor red\n" + std::string(1 << 20, '\n')),
+     "null", {"Failure to load sprite! Didn't have 'end' line at frame end. Instead had: ''"}},
+    {"twenty million frames declared, a hundred thousand there",
+     [](const std::string &path) {
+       std::string text = "frames 20000000\nwidth 0\nheight 0\ncolor red\n";
+       for (int i = 0; i < 100000; i++) text += "end\n";
+       writeFile(path, text + "eof\n");
+     },
+     "null", {"Failure to load sprite! Didn't have 'end' line at frame end. Instead had: 'eof'"}},
+};
+
+}  // namespace
+
+TEST(SpriteFile, HostileFilesAreRefusedWithTheirMessages) {
+  for (const HostileCase &c : HOSTILE_CASES) {
+    SCOPED_TRACE(c.name);
+    bwtest::ScopedLog log;
+    resources().startUp();
+    c.make("s.txt");
+
+    const int result = resources().loadSprite("s.txt", "s");
+
+    Lines expected = {"Resource manager starting up!", "Reading in s.txt sprite file."};
+    expected.insert(expected.end(), c.messages.begin(), c.messages.end());
+    if (c.sprite == "null") expected.push_back("ResourceManager unable to load sprite!");
+    EXPECT_EQ(bwtest::logMessages(), expected);
+    EXPECT_EQ(result, c.sprite == "null" ? -1 : 0);
+    EXPECT_EQ(describe(resources().getSprite("s")), c.sprite);
     resources().shutDown();
   }
 }

@@ -111,3 +111,17 @@ TEST(Spritecheck, WithoutFilesOrWithAnUnknownOptionItIsAUsageError) {
   EXPECT_EQ(spritecheck({"--colour"}).status, 2);
   EXPECT_FALSE(std::filesystem::exists(bw::LOGFILE_NAME));
 }
+
+TEST(Spritecheck, ShowsControlCharactersEscaped) {
+  bwtest::ScopedTempDir dir;
+  // A cell and a wrong end line that would retitle the terminal and ring its bell.
+  writeFile("cells.txt", "frames 1\nwidth 3\nheight 1\ncolor red\na\033b\nend\neof\n");
+  writeFile("title\033.txt", "frames 1\nwidth 3\nheight 1\ncolor red\nabc\n\033]0;x\007\neof\n");
+
+  const ToolRun run = spritecheck({"--plain", "cells.txt", "title\033.txt"});
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_EQ(run.output.find_first_of("\033\007"), std::string::npos) << run.output;
+  EXPECT_TRUE(contains(run.output, "|a?b|\n  +---+\n  note: '?' stands for \\x1b\n")) << run.output;
+  EXPECT_TRUE(contains(run.output, "== title\\x1b.txt ==")) << run.output;
+  EXPECT_TRUE(contains(run.output, "Instead had: '\\x1b]0;x\\x07'")) << run.output;
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "Object.h"
 #include "TestObjects.h"
 #include "WorldManager.h"
@@ -63,6 +65,31 @@ TEST(Utility, ViewCoordinatesAreRelativeToTheViewCorner) {
   EXPECT_EQ(str(bw::viewToWorld(Position(5, 6))), "(35,10)");
   EXPECT_EQ(str(bw::worldToView(Position(20, 1))), "(-10,-3)");
   EXPECT_EQ(str(bw::viewToWorld(Position(-10, -3))), "(20,1)");
+}
+
+TEST(Utility, CoordinatesSaturateAtTheIntLimits) {
+  const int most = INT_MAX;
+  const int least = INT_MIN;
+  EXPECT_EQ(bw::saturatedAdd(most, 1), most);
+  EXPECT_EQ(bw::saturatedAdd(least, -1), least);
+  EXPECT_EQ(bw::saturatedSubtract(least, 1), least);
+  EXPECT_EQ(bw::saturatedSubtract(most, least), most);
+  EXPECT_EQ(bw::saturatedAdd(most, least), -1);
+
+  // A box reaching past the limit still meets the boxes at the limit, and no others.
+  const Box edge(Position(most - 1, least), 5, 5);
+  EXPECT_TRUE(bw::boxIntersectsBox(edge, Box(Position(most, least), 0, 0)));
+  EXPECT_TRUE(bw::boxIntersectsBox(Box(Position(least, most), -5, -5), Box(Position(least, most), 0, 0)));
+  EXPECT_FALSE(bw::boxIntersectsBox(edge, Box(Position(least, least), 5, 5)));
+
+  bw::Object object;
+  object.setPosition(Position(most, least));
+  object.setBox(Box(Position(3, -3), 2, 2));
+  EXPECT_EQ(str(bw::getWorldBox(&object)), "(2147483647,-2147483648) 2x2");
+
+  bwtest::world().setView(Box(Position(30, -4), 160, 48));
+  EXPECT_EQ(str(bw::worldToView(Position(least, most))), "(-2147483648,2147483647)");
+  EXPECT_EQ(str(bw::viewToWorld(Position(most, least))), "(2147483647,-2147483648)");
 }
 
 TEST(Utility, ToStringWritesDecimalText) {

@@ -104,8 +104,9 @@ TEST(View, FollowingNothingStopsFollowingAndKeepsTheView) {
 
 TEST(View, AnObjectOutsideTheWorldCannotBeFollowed) {
   Record record;
+  bwtest::WorldScope scope;
   RecordingObject outsider(record, "Outsider", Position(10, 5));
-  bwtest::WorldScope scope;  // its start-up forgets the outsider
+  world().removeObject(&outsider);
   setWorld(320, 96);
   RecordingObject hero(record, "Hero", Position(200, 30));
   world().setViewFollowing(&hero);

@@ -379,10 +379,11 @@ TEST(WorldManagerIndex, FindsObjectsFarOutsideTheBoundaryAndAcrossIt) {
   }
 }
 
-TEST(WorldManagerIndex, ObjectsForgottenByStartUpAreNeverFound) {
+TEST(WorldManagerIndex, ObjectsRemovedFromTheWorldAreNeverFound) {
   bwtest::Record record;
+  bwtest::WorldScope scope;
   bwtest::RecordingObject early(record, "Early", Position(5, 5));
-  bwtest::WorldScope scope;  // starting the world forgets Early
+  world().removeObject(&early);
   auto mover = new bwtest::RecordingObject(record, "Mover", Position(0, 0));
 
   early.setPosition(Position(6, 5));  // changes of an object outside the world touch nothing

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -171,6 +174,29 @@ TEST(WorldManagerMovement, VelocityMovesGoThroughCollisionsAndOutEvents) {
   world().update();
   EXPECT_EQ(record, (Lines{"Bullet:collision Bullet>Wall at (158,5)",
                            "Wall:collision Bullet>Wall at (158,5)", "Bullet:out at (160,5)"}));
+}
+
+TEST(WorldManagerMovement, HugeMovesStopAtTheIntLimits) {
+  Record record;
+  bwtest::WorldScope scope;
+  auto fast = new RecordingObject(record, "Fast", Position(10, 5));
+  fast->setXVelocity(1e10f);
+  auto back = new RecordingObject(record, "Back", Position(-10, -10));
+  back->setYVelocity(-1e10f);
+  auto lost = new RecordingObject(record, "Lost", Position(20, 5));
+  lost->setXVelocity(std::numeric_limits<float>::quiet_NaN());
+  // Solid objects at the far corners: collisions are tested there without overflow.
+  new RecordingObject(record, "Far", Position(INT_MAX, 5));
+  new RecordingObject(record, "Low", Position(-10, INT_MIN));
+
+  world().update();
+  EXPECT_EQ(str(fast->getPosition()), "(2147483647,5)");
+  EXPECT_EQ(str(back->getPosition()), "(-10,-2147483648)");
+  EXPECT_EQ(str(lost->getPosition()), "(20,5)");
+  EXPECT_EQ(record, (Lines{"Fast:collision Fast>Far at (2147483647,5)",
+                           "Far:collision Fast>Far at (2147483647,5)", "Fast:out at (2147483647,5)",
+                           "Back:collision Back>Low at (-10,-2147483648)",
+                           "Low:collision Back>Low at (-10,-2147483648)"}));
 }
 
 TEST(WorldManagerMovement, AnObjectCreatedDuringTheMovementWalkMovesInTheSameUpdate) {

@@ -51,33 +51,45 @@ TEST(WorldManager, StartsEmptyWithA160By48Boundary) {
   EXPECT_TRUE(world().getAllObjects().isEmpty());
 }
 
-TEST(WorldManager, StartUpForgetsObjectsMadeBeforeIt) {
-  bw::Object early;
-  ASSERT_EQ(world().getAllObjects().getCount(), 1);
-  EXPECT_EQ(world().markForDelete(&early), 0);
-
+TEST(WorldManager, StartUpKeepsTheObjectsItHolds) {
+  Record record;
+  auto early = new RecordingObject(record, "Early");
   EXPECT_EQ(world().startUp(), 0);
+  new RecordingObject(record, "Later");
+  EXPECT_EQ(world().startUp(), 0);  // a second start-up forgets nothing either
   EXPECT_TRUE(world().isStarted());
-  EXPECT_TRUE(world().getAllObjects().isEmpty());
-  world().update();  // the mark is forgotten too: nothing is deleted
-  EXPECT_EQ(world().removeObject(&early), -1);
+  EXPECT_EQ(names(world().getAllObjects()), (Lines{"Early", "Later"}));
+
+  world().markForDelete(early);
+  world().update();
+  EXPECT_EQ(record, (Lines{"Early:deleted"}));
+  world().shutDown();
+  EXPECT_EQ(record, (Lines{"Early:deleted", "Later:deleted"}));
 }
 
-TEST(WorldManager, TheWorldHoldsFiveThousandObjects) {
+TEST(WorldManager, AnObjectTheFullWorldCannotTakeIsLoggedAndDeletedAfterTheUpdate) {
   Record record;
-  bwtest::WorldScope scope;
-  for (int i = 0; i < 5000; i++) new bw::Object;
-  auto outsider = std::make_unique<RecordingObject>(record, "Outsider");
-  EXPECT_EQ(world().getAllObjects().getCount(), 5000);
+  bwtest::ScopedLog log;
+  {
+    bwtest::WorldScope scope;
+    for (int i = 0; i < 5000; i++) new bw::Object;
+    auto outsider = new RecordingObject(record, "Outsider");
+    const std::string refused = "World is full (5000 objects)! Object " +
+                                std::to_string(outsider->getId()) +
+                                " is left out and deleted at the end of the update.";
+    EXPECT_EQ(world().getAllObjects().getCount(), 5000);
+    EXPECT_EQ(bwtest::logMessages(), Lines{refused});
 
-  bw::EventStep step;
-  EXPECT_EQ(world().onEvent(&step), 5000);
-  outsider->setXVelocity(1);
-  world().update();
-  world().draw();
-  EXPECT_TRUE(record.empty());
-  EXPECT_EQ(str(outsider->getPosition()), "(0,0)");
-  EXPECT_EQ(world().removeObject(outsider.get()), -1);
+    bw::EventStep step;
+    EXPECT_EQ(world().onEvent(&step), 5000);
+    outsider->setXVelocity(1);
+    world().update();  // neither moved nor sent events; deleted at its end
+    world().draw();
+    EXPECT_EQ(record, (Lines{"Outsider:deleted"}));
+
+    new RecordingObject(record, "Late");  // refused too, and deleted by the shut-down
+  }
+  EXPECT_EQ(record, (Lines{"Outsider:deleted", "Late:deleted"}));
 }
 
 TEST(WorldManager, UpdateMovesObjectsByTheirVelocities) {
