@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "Color.h"
 #include "EventKeyboard.h"
-#include "GraphicsManager.h"
 #include "Object.h"
 
 /// The way a hero, foe or bullet looks.

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Frame.h"
-#include "GraphicsManager.h"
+#include "Color.h"
 #include "Sprite.h"
 
 namespace {

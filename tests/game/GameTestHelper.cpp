@@ -10,6 +10,7 @@
 
 #include "EventStep.h"
 #include "GameManager.h"
+#include "GraphicsManager.h"
 #include "LogManager.h"
 #include "ObjectList.h"
 #include "ObjectListIterator.h"

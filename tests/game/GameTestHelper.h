@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Color.h"
 #include "EventKeyboard.h"
-#include "GraphicsManager.h"
 #include "Object.h"
 #include "Position.h"
 

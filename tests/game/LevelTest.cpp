@@ -8,6 +8,7 @@
 #include "EventLevelUp.h"
 #include "GameManager.h"
 #include "GameTestHelper.h"
+#include "GraphicsManager.h"
 #include "Ground.h"
 #include "Hero.h"
 #include "Level1.h"
