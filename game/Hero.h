@@ -7,6 +7,9 @@
 #include "EventKeyboard.h"
 #include "Object.h"
 
+template <class Actor>
+class ActorSteps;
+
 /// The way a hero, foe or bullet looks.
 enum FACING {
   UNDEFINED_FACING = 0,
@@ -69,8 +72,9 @@ class Hero : public bw::Object {
   void jump();
   void stab();
   void shoot();
-  void showSprite(const std::string &label);
   bw::Color spriteColor() const;
+
+  friend class ActorSteps<Hero>;
 
   int player;
   int action_count;
