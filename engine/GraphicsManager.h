@@ -5,23 +5,13 @@
 
 #include <SFML/Graphics.hpp>
 
+#include "Color.h"
 #include "Manager.h"
 #include "Position.h"
 
 namespace bw {
 
 class Frame;
-
-enum Color : int {
-  BLACK,
-  RED,
-  GREEN,
-  YELLOW,
-  BLUE,
-  MAGENTA,
-  CYAN,
-  WHITE,
-};
 
 enum Justification : int {
   LEFT,

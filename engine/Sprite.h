@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Color.h"
 #include "Frame.h"
-#include "GraphicsManager.h"
 
 namespace bw {
 

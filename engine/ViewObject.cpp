@@ -5,6 +5,7 @@
 
 #include "Event.h"
 #include "EventView.h"
+#include "GraphicsManager.h"
 #include "WorldManager.h"
 #include "utility.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "GraphicsManager.h"
+#include "Color.h"
 #include "Object.h"
 
 namespace bw {

@@ -1,7 +1,7 @@
 #ifndef BULLET_H
 #define BULLET_H
 
-#include "GraphicsManager.h"
+#include "Color.h"
 #include "Hero.h"
 #include "Object.h"
 #include "Position.h"

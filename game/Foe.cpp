@@ -2,20 +2,14 @@
 
 #include <cstdlib>
 
-#include "Bullet.h"
-#include "EventCollision.h"
-#include "EventLevelUp.h"
-#include "EventStep.h"
+#include "ActorSteps.h"
 #include "Level.h"
-#include "ResourceManager.h"
-#include "WorldManager.h"
 #include "game_utility.h"
 
 namespace {
 
-const int STAB_LENGTH = 12;
-const int AIM_LENGTH = 40;
-const int WEAPON_SHIFT = 4;
+using Steps = ActorSteps<Foe>;
+
 // A foe waits while the comrade ahead is this close or closer.
 const int KEEP_DISTANCE = 20;
 
@@ -34,47 +28,13 @@ Foe::~Foe() {
 }
 
 void Foe::useSpriteSet(const std::string &base) {
-  base_sprite = base;
-  walk_left_sprite = base + "_walk_left";
-  walk_right_sprite = base + "_walk_right";
-  stab_left_sprite = base + "_stab_left";
-  stab_right_sprite = base + "_stab_right";
-  shoot_left_sprite = base + "_shoot_left";
-  shoot_right_sprite = base + "_shoot_right";
-  showSprite(base_sprite);
+  Steps::nameSpriteSet(*this, base);
+  Steps::showSprite(*this, base_sprite);
   setSpriteSlowdown(4);
 }
 
 int Foe::eventHandler(const bw::Event *event) {
-  const std::string type = event->getType();
-  if (type == LEVEL_UP_EVENT) {
-    bw::WorldManager::getInstance().markForDelete(this);
-    return 1;
-  }
-  if (type == bw::STEP_EVENT) {
-    onStep();
-    return 1;
-  }
-  if (type == bw::COLLISION_EVENT) {
-    const auto *collision = static_cast<const bw::EventCollision *>(event);
-    Bullet *bullet = dynamic_cast<Bullet *>(collision->getObject1());
-    if (!bullet) {
-      bullet = dynamic_cast<Bullet *>(collision->getObject2());
-    }
-    if (bullet && bullet->headingTowards(this)) {
-      bw::WorldManager::getInstance().markForDelete(this);
-      return 1;
-    }
-    Hero *hero = dynamic_cast<Hero *>(collision->getObject1());
-    if (!hero) {
-      hero = dynamic_cast<Hero *>(collision->getObject2());
-    }
-    if (hero && hero->isSwingingSwordAt(this)) {
-      bw::WorldManager::getInstance().markForDelete(this);
-      return 1;
-    }
-  }
-  return Object::eventHandler(event);
+  return Steps::handleEvent(*this, event) ? 1 : Object::eventHandler(event);
 }
 
 void Foe::onStep() {
@@ -118,11 +78,7 @@ void Foe::decide(int new_action) {
 }
 
 bool Foe::isSwingingSwordAt(const bw::Object *object) const {
-  if (action != STAB || getSpriteIndex() != 2) {
-    return false;
-  }
-  return reachesPast(object, facing, getPosition().getX()) &&
-         game_utility::abs(getPosition().getY() - object->getPosition().getY()) < 6;
+  return Steps::isSwingingSwordAt(*this, object);
 }
 
 int Foe::getAction() const {
@@ -142,86 +98,27 @@ int Foe::getDecisionCount() const {
 }
 
 void Foe::move() {
-  const int dx = facing == FACING_LEFT ? -1 : 1;
-  if (action_count > 0) {
-    stand();
+  if (!Steps::startWalk(*this)) {
     return;
-  }
-  if (action_count == 0) {
-    bw::Sprite *sprite = bw::ResourceManager::getInstance().getSprite(
-        facing == FACING_LEFT ? walk_left_sprite : walk_right_sprite);
-    if (sprite != getSprite()) {
-      setSprite(sprite, true);
-    }
-    setSpriteSlowdown(4);
   }
   const bw::Object *ahead = nearestFoe(this, facing);
   if (ahead && game_utility::abs(ahead->getPosition().getX() - getPosition().getX()) <= KEEP_DISTANCE) {
     action = IDLE;
     return;
   }
-  const bw::Position target(getPosition().getX() + dx, getPosition().getY());
-  const int boundary = bw::WorldManager::getInstance().getBoundary().getHorizontal();
-  if (target.getX() <= 3 || target.getX() >= boundary - 1) {
-    return;
-  }
-  bw::WorldManager::getInstance().moveObject(this, target);
+  Steps::walkOneColumn(*this);
 }
 
 void Foe::stand() {
-  action = IDLE;
-  showSprite(facing == FACING_LEFT ? walk_left_sprite : walk_right_sprite);
-  setSpriteSlowdown(0);
-  setSpriteIndex(0);
+  Steps::stand(*this);
 }
 
 void Foe::stab() {
-  const bw::Position at = getPosition();
-  if (action_count == 0) {
-    if (facing == FACING_LEFT) {
-      showSprite(stab_left_sprite);
-      setPosition(bw::Position(at.getX() - WEAPON_SHIFT, at.getY()));
-    } else {
-      showSprite(stab_right_sprite);
-    }
-    setSpriteSlowdown(4);
-    return;
-  }
-  if (action_count >= STAB_LENGTH) {
-    if (facing == FACING_LEFT) {
-      setPosition(bw::Position(at.getX() + WEAPON_SHIFT, at.getY()));
-    }
-    stand();
-  }
+  Steps::stab(*this);
 }
 
 void Foe::shoot() {
-  const bw::Position at = getPosition();
-  if (action_count == 0) {
-    if (facing == FACING_LEFT) {
-      showSprite(shoot_left_sprite);
-      setPosition(bw::Position(at.getX() - WEAPON_SHIFT, at.getY()));
-    } else {
-      showSprite(shoot_right_sprite);
-      bw::Box box = getBox();
-      box.setHorizontal(box.getHorizontal() - WEAPON_SHIFT);
-      setBox(box);
-    }
-    setSpriteSlowdown(8);
-    return;
+  if (Steps::aim(*this)) {
+    Steps::fire(*this, bw::RED);
   }
-  if (action_count < AIM_LENGTH) {
-    return;
-  }
-  if (facing == FACING_LEFT) {
-    new Bullet(FACING_LEFT, bw::Position(at.getX() - 1, at.getY() + 6), bw::RED);
-    setPosition(bw::Position(at.getX() + WEAPON_SHIFT, at.getY()));
-  } else {
-    new Bullet(FACING_RIGHT, bw::Position(at.getX() + 12, at.getY() + 6), bw::RED);
-  }
-  stand();
-}
-
-void Foe::showSprite(const std::string &label) {
-  setSprite(bw::ResourceManager::getInstance().getSprite(label), true);
 }

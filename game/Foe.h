@@ -42,7 +42,8 @@ class Foe : public bw::Object {
   void stand();
   void stab();
   void shoot();
-  void showSprite(const std::string &label);
+
+  friend class ActorSteps<Foe>;
 
   int action_count;
   FACING facing;

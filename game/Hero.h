@@ -3,9 +3,12 @@
 
 #include <string>
 
+#include "Color.h"
 #include "EventKeyboard.h"
-#include "GraphicsManager.h"
 #include "Object.h"
+
+template <class Actor>
+class ActorSteps;
 
 /// The way a hero, foe or bullet looks.
 enum FACING {
@@ -69,8 +72,9 @@ class Hero : public bw::Object {
   void jump();
   void stab();
   void shoot();
-  void showSprite(const std::string &label);
   bw::Color spriteColor() const;
+
+  friend class ActorSteps<Hero>;
 
   int player;
   int action_count;

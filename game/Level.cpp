@@ -4,6 +4,7 @@
 #include "EventLevelUp.h"
 #include "EventStep.h"
 #include "GameManager.h"
+#include "GraphicsManager.h"
 #include "Hero1.h"
 #include "Hero2.h"
 #include "LogManager.h"

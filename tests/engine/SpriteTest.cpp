@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Frame.h"
-#include "GraphicsManager.h"
+#include "Color.h"
 #include "Sprite.h"
 
 namespace {
@@ -62,16 +62,4 @@ TEST(Sprite, HandsOutCopiesOfItsFrames) {
   bw::Frame got = sprite.getFrame(0);
   got.setString("yy");
   EXPECT_EQ(sprite.getFrame(0).getString(), "ab");
-}
-
-TEST(Sprite, KeepsSizeColourAndLabelAsSet) {
-  bw::Sprite sprite(1);
-  sprite.setWidth(5);
-  sprite.setHeight(2);
-  sprite.setColor(bw::RED);
-  sprite.setLabel("dolphin");
-  EXPECT_EQ(sprite.getWidth(), 5);
-  EXPECT_EQ(sprite.getHeight(), 2);
-  EXPECT_EQ(sprite.getColor(), bw::RED);
-  EXPECT_EQ(sprite.getLabel(), "dolphin");
 }

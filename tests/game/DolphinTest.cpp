@@ -56,10 +56,8 @@ TEST(Dolphin, LeavingTheScreenOnTheRightRestartsItAtColumnZeroBeforeTheDraw) {
 
 TEST(Dolphin, SwimsThroughEverythingWithoutCollisions) {
   GameSession session;
-  Level *level = new Level;
-  level->setLevelCountdown(1000000);
-  Hero *hero = new Hero1;
-  hero->setPosition(bw::Position(10, 20));
+  waitingLevel();
+  Hero *hero = place<Hero1>(10, 20);
   hero->setYVelocity(0);
   Dolphin *dolphin = new Dolphin;
   dolphin->setPosition(bw::Position(0, 25));
@@ -90,9 +88,5 @@ TEST(Dolphin, WithoutItsSpriteItIsLoggedAndStaysStill) {
   Dolphin *dolphin = new Dolphin;
   EXPECT_EQ(dolphin->getSprite(), nullptr);
   EXPECT_EQ(dolphin->getXVelocity(), 0.f);
-  bool logged = false;
-  for (const std::string &line : session.logLines()) {
-    logged = logged || line.find("Dolphin sprite not found!") != std::string::npos;
-  }
-  EXPECT_TRUE(logged);
+  EXPECT_TRUE(session.logHas("Dolphin sprite not found!"));
 }

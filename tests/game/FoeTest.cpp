@@ -16,20 +16,6 @@ using bw::Input::Key;
 
 namespace {
 
-template <typename Class>
-Class *place(int x, int y) {
-  Class *object = new Class;
-  object->setPosition(bw::Position(x, y));
-  return object;
-}
-
-Level *waitingLevel(int foe_count = 100) {
-  Level *level = new Level;
-  level->setLevelCountdown(1000000);
-  level->setFoeCount(foe_count);
-  return level;
-}
-
 char letterOf(int action) {
   switch (action) {
     case MOVE:
@@ -58,7 +44,7 @@ std::string decisions(Foe *foe, int count) {
 }  // namespace
 
 TEST(Foe, DecidesMoveAndIdleInTurnAndStabsEveryTenthTime) {
-  GameSession session;
+  WorldSession session;
   waitingLevel();
   Foe *foe = new Foe;
   EXPECT_EQ(foe->getDecisionCount(), 0);
@@ -79,7 +65,7 @@ TEST(Corporal, CyclesThroughTwentyThreeDecisionsEndingInAShotOnlyWithAClearLine)
       {false, false, "IIIMIIIMIIIMIIIMIIISSSM"},
   };
   for (const Case &c : cases) {
-    GameSession session;
+    WorldSession session;
     waitingLevel();
     if (c.comrade_between) {
       place<Foe>(60, 27);
@@ -100,7 +86,7 @@ TEST(Foe, FacesTheNearestHeroAndRightWhenThereIsNone) {
   };
   const Case cases[] = {{-1, FACING_RIGHT}, {99, FACING_LEFT}, {100, FACING_RIGHT}, {101, FACING_RIGHT}};
   for (const Case &c : cases) {
-    GameSession session;
+    WorldSession session;
     waitingLevel();
     Foe *foe = place<Foe>(100, 27);
     if (c.hero_x >= 0) {
@@ -118,7 +104,7 @@ TEST(Foe, WaitsForTheEarlierComradeAheadWithinTwentyColumns) {
   };
   const Case cases[] = {{120, 120}, {121, 120}};
   for (const Case &c : cases) {
-    GameSession session;
+    WorldSession session;
     waitingLevel();
     place<Hero1>(10, 27);
     Foe *earlier = place<Foe>(100, 27);
@@ -132,7 +118,7 @@ TEST(Foe, WaitsForTheEarlierComradeAheadWithinTwentyColumns) {
 }
 
 TEST(Foe, WalkingStopsAtTheLeftEdge) {
-  GameSession session;
+  WorldSession session;
   waitingLevel();
   place<Hero1>(0, 27);
   Foe *at_edge = place<Foe>(4, 27);
@@ -142,7 +128,7 @@ TEST(Foe, WalkingStopsAtTheLeftEdge) {
 }
 
 TEST(Corporal, AimsLeftFromFourColumnsFurtherLeftAndFiresARedBullet) {
-  GameSession session;
+  WorldSession session;
   waitingLevel();
   place<Hero1>(20, 27);
   Corporal *corporal = place<Corporal>(80, 27);

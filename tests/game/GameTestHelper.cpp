@@ -10,6 +10,8 @@
 
 #include "EventStep.h"
 #include "GameManager.h"
+#include "GraphicsManager.h"
+#include "Level.h"
 #include "LogManager.h"
 #include "ObjectList.h"
 #include "ObjectListIterator.h"
@@ -38,7 +40,7 @@ void linkDataFolder(const fs::path &folder, const std::string &name,
 
 }  // namespace
 
-GameSession::GameSession(bool load_resources, const std::vector<std::string> &missing) {
+ScratchFolder::ScratchFolder(const std::vector<std::string> &missing) {
   original_folder = fs::current_path().string();
   std::string pattern = (fs::temp_directory_path() / "bw-game-XXXXXX").string();
   temp_folder = mkdtemp(&pattern[0]);
@@ -47,7 +49,35 @@ GameSession::GameSession(bool load_resources, const std::vector<std::string> &mi
   linkDataFolder(folder, "sounds", missing);
   fs::create_symlink(fs::path(BW_SOURCE_DIR) / "bw-font.ttf", folder / "bw-font.ttf");
   fs::current_path(folder);
+}
 
+ScratchFolder::~ScratchFolder() {
+  fs::current_path(original_folder);
+  std::error_code ignored;
+  fs::remove_all(temp_folder, ignored);
+}
+
+std::vector<std::string> ScratchFolder::logLines() const {
+  std::vector<std::string> lines;
+  std::ifstream log(fs::path(temp_folder) / "brimwick.log");
+  std::string line;
+  while (std::getline(log, line)) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool ScratchFolder::logHas(const std::string &text) const {
+  for (const std::string &line : logLines()) {
+    if (line.find(text) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+GameSession::GameSession(bool load_resources, const std::vector<std::string> &missing)
+    : ScratchFolder(missing) {
   bw::GameManager &game_manager = bw::GameManager::getInstance();
   bw::LogManager::getInstance().startUp();
   bw::LogManager::getInstance().setFlush(true);
@@ -60,19 +90,17 @@ GameSession::GameSession(bool load_resources, const std::vector<std::string> &mi
 
 GameSession::~GameSession() {
   bw::GameManager::getInstance().shutDown();
-  fs::current_path(original_folder);
-  std::error_code ignored;
-  fs::remove_all(temp_folder, ignored);
 }
 
-std::vector<std::string> GameSession::logLines() const {
-  std::vector<std::string> lines;
-  std::ifstream log(fs::path(temp_folder) / "brimwick.log");
-  std::string line;
-  while (std::getline(log, line)) {
-    lines.push_back(line);
-  }
-  return lines;
+WorldSession::WorldSession() {
+  bw::LogManager::getInstance().startUp();
+  bw::LogManager::getInstance().setFlush(true);
+  bw::WorldManager::getInstance().startUp();
+}
+
+WorldSession::~WorldSession() {
+  bw::WorldManager::getInstance().shutDown();
+  bw::LogManager::getInstance().shutDown();
 }
 
 void FrameDriver::press(bw::Input::Key key) {
@@ -110,6 +138,27 @@ int FrameDriver::frame() {
   bw::WorldManager::getInstance().draw();
   bw::GraphicsManager::getInstance().swapBuffers();
   return this_step;
+}
+
+Level *waitingLevel(int foe_count) {
+  Level *level = new Level;
+  level->setLevelCountdown(1000000);
+  level->setFoeCount(foe_count);
+  return level;
+}
+
+void removeFromWorld(bw::Object *object) {
+  bw::WorldManager::getInstance().markForDelete(object);
+  bw::WorldManager::getInstance().update();
+}
+
+int countLevels() {
+  int count = 0;
+  const bw::ObjectList objects = bw::WorldManager::getInstance().getAllObjects();
+  for (bw::ObjectListIterator it(&objects); !it.isDone(); it.next()) {
+    count += dynamic_cast<Level *>(it.currentObject()) != nullptr;
+  }
+  return count;
 }
 
 void sendKey(bw::Input::Key key, bw::EventKeyboardAction action) {

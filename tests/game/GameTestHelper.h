@@ -5,28 +5,47 @@
 #include <string>
 #include <vector>
 
+#include "Color.h"
 #include "EventKeyboard.h"
-#include "GraphicsManager.h"
 #include "Object.h"
 #include "Position.h"
 
-/// Starts the real managers (window under Xvfb) in a fresh temporary folder that links
-/// the game's data files, loads the game's resources and, when it goes, shuts every
-/// manager down and removes the folder. Files named in missing are left out.
-class GameSession {
- public:
-  explicit GameSession(bool load_resources = true, const std::vector<std::string> &missing = {});
-  ~GameSession();
+class Level;
 
-  GameSession(const GameSession &) = delete;
-  GameSession &operator=(const GameSession &) = delete;
+/// A fresh temporary folder that links the game's data files (all but those named in
+/// missing) and is the working folder while it lives; it goes when the object goes.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::vector<std::string> &missing = {});
+  ~ScratchFolder();
+
+  ScratchFolder(const ScratchFolder &) = delete;
+  ScratchFolder &operator=(const ScratchFolder &) = delete;
 
   /// The lines of brimwick.log so far.
   std::vector<std::string> logLines() const;
+  /// True when some line of brimwick.log contains text.
+  bool logHas(const std::string &text) const;
 
  private:
   std::string original_folder;
   std::string temp_folder;
+};
+
+/// Starts the real managers (window under Xvfb) in a scratch folder, loads the game's
+/// resources and, when it goes, shuts every manager down.
+class GameSession : public ScratchFolder {
+ public:
+  explicit GameSession(bool load_resources = true, const std::vector<std::string> &missing = {});
+  ~GameSession();
+};
+
+/// Starts only the log and the world in a scratch folder, for decisions that need no
+/// window, sound or sprite: actors are built without sprites, so their boxes are one cell.
+class WorldSession : public ScratchFolder {
+ public:
+  WorldSession();
+  ~WorldSession();
 };
 
 /// Plays frames the way the game loop does: keyboard events from the keys pressed,
@@ -57,6 +76,21 @@ class FrameDriver {
   int step = 0;
 };
 
+/// A new object of the class placed at (x, y).
+template <typename Class>
+Class *place(int x, int y) {
+  Class *object = new Class;
+  object->setPosition(bw::Position(x, y));
+  return object;
+}
+
+/// A level that never starts and never ends, so that heroes and foes have a level to
+/// report to: its title countdown is a million steps and it counts foe_count foes.
+Level *waitingLevel(int foe_count = 100);
+/// Marks the object for deletion and runs the world's update, which deletes it.
+void removeFromWorld(bw::Object *object);
+/// Number of levels in the world (of any stage).
+int countLevels();
 /// Sends one keyboard event to every object.
 void sendKey(bw::Input::Key key, bw::EventKeyboardAction action);
 /// Sends one step event to every object.

@@ -8,24 +8,8 @@
 #include "Level.h"
 #include "game_utility.h"
 
-namespace {
-
-template <typename Class>
-Class *place(int x, int y) {
-  Class *object = new Class;
-  object->setPosition(bw::Position(x, y));
-  return object;
-}
-
-void waitingLevel() {
-  Level *level = new Level;
-  level->setLevelCountdown(1000000);
-}
-
-}  // namespace
-
 TEST(GameUtility, NearestHeroIsClosestInColumnsWithTiesToTheEarlierCreated) {
-  GameSession session;
+  WorldSession session;
   waitingLevel();
   EXPECT_EQ(nearestHero(bw::Position(20, 27)), nullptr);
   Hero *first = place<Hero1>(10, 27);
@@ -37,7 +21,7 @@ TEST(GameUtility, NearestHeroIsClosestInColumnsWithTiesToTheEarlierCreated) {
 }
 
 TEST(GameUtility, NearestFoeLooksOnlyAtEarlierFoesUntilOneStandsBehind) {
-  GameSession session;
+  WorldSession session;
   waitingLevel();
   Foe *a = place<Foe>(100, 27);
   place<Hero1>(70, 27);
@@ -54,6 +38,8 @@ TEST(GameUtility, NearestFoeLooksOnlyAtEarlierFoesUntilOneStandsBehind) {
 }
 
 TEST(GameUtility, DetectEnemiesFindsASolidFoeInTheRectangleBetweenTwoObjects) {
+  // The box of the foe's sprite, 12 columns by 13 rows.
+  const bw::Box foe_box(bw::Position(0, 0), 11, 12);
   struct Case {
     int hero_y;
     int foe_x;
@@ -68,11 +54,12 @@ TEST(GameUtility, DetectEnemiesFindsASolidFoeInTheRectangleBetweenTwoObjects) {
       {27, 10, 27, bw::OVERLAPPING, true},
   };
   for (const Case &c : cases) {
-    GameSession session;
+    WorldSession session;
     waitingLevel();
     Hero *hero = place<Hero1>(20, c.hero_y);
     Corporal *corporal = place<Corporal>(60, 27);
     Foe *foe = place<Foe>(c.foe_x, c.foe_y);
+    foe->setBox(foe_box);
     foe->setSolidness(c.solidness);
     EXPECT_EQ(detectEnemies(hero, corporal), c.found)
         << "hero row " << c.hero_y << ", foe at (" << c.foe_x << ", " << c.foe_y << ")";
@@ -80,7 +67,7 @@ TEST(GameUtility, DetectEnemiesFindsASolidFoeInTheRectangleBetweenTwoObjects) {
 }
 
 TEST(GameUtility, DetectEnemiesIgnoresTheTwoObjectsAndAnswersTrueWithoutOne) {
-  GameSession session;
+  WorldSession session;
   waitingLevel();
   Hero *hero = place<Hero1>(20, 27);
   Corporal *corporal = place<Corporal>(60, 27);

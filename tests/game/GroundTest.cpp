@@ -24,9 +24,5 @@ TEST(Ground, WithoutItsSpriteItStillBlocksButShowsNothing) {
   Ground *ground = new Ground;
   EXPECT_EQ(ground->getSprite(), nullptr);
   EXPECT_EQ(ground->getSolidness(), bw::BLOCKING);
-  bool logged = false;
-  for (const std::string &line : session.logLines()) {
-    logged = logged || line.find("Ground::Ground sprite 'ground' not found") != std::string::npos;
-  }
-  EXPECT_TRUE(logged);
+  EXPECT_TRUE(session.logHas("Ground::Ground sprite 'ground' not found"));
 }

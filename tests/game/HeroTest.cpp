@@ -15,25 +15,6 @@ using bw::Input::Key;
 
 namespace {
 
-template <typename HeroClass>
-HeroClass *placeHero(int x, int y) {
-  HeroClass *hero = new HeroClass;
-  hero->setPosition(bw::Position(x, y));
-  return hero;
-}
-
-/// A level that never starts, so that dying heroes have a level to report to.
-Level *waitingLevel() {
-  Level *level = new Level;
-  level->setLevelCountdown(1000000);
-  return level;
-}
-
-void removeFromWorld(bw::Object *object) {
-  bw::WorldManager::getInstance().markForDelete(object);
-  bw::WorldManager::getInstance().update();
-}
-
 void tap(Key key) {
   sendKey(key, bw::KEY_PRESSED);
 }
@@ -57,12 +38,12 @@ TEST(Hero, EachPlayerHasItsOwnKeysForTheFiveActions) {
       {2, Key::W, IDLE, UNDEFINED_FACING}, {2, Key::M, IDLE, UNDEFINED_FACING},
       {2, Key::N, IDLE, UNDEFINED_FACING},
   };
-  GameSession session;
+  WorldSession session;
   waitingLevel();
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "player " << c.player << " key " << c.key);
-    Hero *hero = c.player == 1 ? static_cast<Hero *>(placeHero<Hero1>(50, 27))
-                               : static_cast<Hero *>(placeHero<Hero2>(50, 27));
+    Hero *hero = c.player == 1 ? static_cast<Hero *>(place<Hero1>(50, 27))
+                               : static_cast<Hero *>(place<Hero2>(50, 27));
     EXPECT_EQ(hero->getPlayer(), c.player);
     tap(c.key);
     EXPECT_EQ(hero->getAction(), c.action);
@@ -76,7 +57,7 @@ TEST(Hero, ATapWalksTwoColumnsAndHoldingWalksOneMorePerFrame) {
   GameSession session;
   waitingLevel();
   new Ground;
-  Hero *hero = placeHero<Hero1>(50, 27);
+  Hero *hero = place<Hero1>(50, 27);
   FrameDriver frames;
 
   frames.press(Key::A);
@@ -109,7 +90,7 @@ TEST(Hero, WalkingStopsAtTheScreenEdges) {
   };
   const Case cases[] = {{5, Key::A, 4}, {4, Key::A, 4}, {157, Key::D, 158}, {158, Key::D, 158}};
   for (const Case &c : cases) {
-    Hero *hero = placeHero<Hero1>(c.x, 27);
+    Hero *hero = place<Hero1>(c.x, 27);
     tap(c.key);
     sendStep();
     EXPECT_EQ(hero->getPosition().getX(), c.expected_x) << "from " << c.x;
@@ -126,7 +107,7 @@ TEST(Hero, AJumpLiftsSixteenRowsInItsThirteenthStep) {
   };
   const Case cases[] = {{27, 11}, {17, 1}, {16, 16}};
   for (const Case &c : cases) {
-    Hero *hero = placeHero<Hero1>(50, c.y);
+    Hero *hero = place<Hero1>(50, c.y);
     tap(Key::W);
     for (int i = 0; i < 12; i++) {
       sendStep();
@@ -143,7 +124,7 @@ TEST(Hero, AJumpLiftsSixteenRowsInItsThirteenthStep) {
 TEST(Hero, ABusyHeroIgnoresKeysUntilItsActionEnds) {
   GameSession session;
   waitingLevel();
-  Hero *hero = placeHero<Hero1>(50, 27);
+  Hero *hero = place<Hero1>(50, 27);
   tap(Key::E);
   sendStep();
   tap(Key::W);
@@ -161,7 +142,7 @@ TEST(Hero, AShotLeavesOnItsFortyFirstStepBesideThePistol) {
   GameSession session;
   waitingLevel();
 
-  Hero *right = placeHero<Hero1>(50, 20);
+  Hero *right = place<Hero1>(50, 20);
   tap(Key::R);
   for (int i = 0; i < 40; i++) {
     sendStep();
@@ -180,7 +161,7 @@ TEST(Hero, AShotLeavesOnItsFortyFirstStepBesideThePistol) {
   removeFromWorld(right);
   removeFromWorld(bullet);
 
-  Hero *left = placeHero<Hero2>(55, 20);
+  Hero *left = place<Hero2>(55, 20);
   tap(Key::J);
   sendStep();
   sendStep();
@@ -204,7 +185,7 @@ TEST(Hero, AShotLeavesOnItsFortyFirstStepBesideThePistol) {
 TEST(Hero, MarkersShowTheShotsLeftAndAnEmptyPistolDoesNothing) {
   GameSession session;
   waitingLevel();
-  Hero *hero = placeHero<Hero2>(50, 20);
+  Hero *hero = place<Hero2>(50, 20);
   const bw::Color color = bw::YELLOW;
   EXPECT_TRUE(cellShows(bw::Position(4, 10), color));
   EXPECT_TRUE(cellShows(bw::Position(12, 10), color));
@@ -238,7 +219,7 @@ TEST(Hero, AHeroWithoutSpritesDrawsAndFiresInWhite) {
                              "_shoot_left", "_shoot_right"}) {
     resources.unloadSprite(std::string("pirate1") + suffix);
   }
-  Hero *hero = placeHero<Hero1>(50, 20);
+  Hero *hero = place<Hero1>(50, 20);
   EXPECT_EQ(hero->getSprite(), nullptr);
   EXPECT_TRUE(cellShows(bw::Position(4, 5), bw::WHITE));
 
@@ -250,25 +231,18 @@ TEST(Hero, AHeroWithoutSpritesDrawsAndFiresInWhite) {
   ASSERT_EQ(bullets.size(), 1u);
   EXPECT_EQ(static_cast<Bullet *>(bullets[0])->getColor(), bw::WHITE);
 
-  const std::vector<std::string> log = session.logLines();
-  auto logged = [&log](const std::string &message) {
-    for (const std::string &line : log) {
-      if (line.find(message) != std::string::npos) return true;
-    }
-    return false;
-  };
-  EXPECT_TRUE(logged("Hero::Hero sprite 'pirate1' not found"));
-  EXPECT_TRUE(logged("Hero1::Hero1 sprite 'pirate1' not found"));
+  EXPECT_TRUE(session.logHas("Hero::Hero sprite 'pirate1' not found"));
+  EXPECT_TRUE(session.logHas("Hero1::Hero1 sprite 'pirate1' not found"));
 }
 
 TEST(Hero, OnlyTheSecondPlayerEndsTheGameWithEscapeEvenWhenBusy) {
   GameSession session;
-  Hero *first = placeHero<Hero1>(50, 27);
+  Hero *first = place<Hero1>(50, 27);
   tap(Key::ESCAPE);
   EXPECT_FALSE(bw::GameManager::getInstance().getGameOver());
   EXPECT_EQ(first->getAction(), IDLE);
 
-  Hero *second = placeHero<Hero2>(80, 27);
+  Hero *second = place<Hero2>(80, 27);
   tap(Key::O);
   sendStep();
   ASSERT_EQ(second->getAction(), STAB);
@@ -296,7 +270,7 @@ TEST(Hero, TheSwordHitsOnlyOnItsThirdFrameOnTheFacingSideWithinSixRows) {
   bw::Object *target = new bw::Object;
   target->setBox(bw::Box(bw::Position(0, 0), 11, 12));
   for (const Case &c : cases) {
-    Hero *hero = placeHero<Hero1>(c.walk == Key::A ? 51 : 49, 27);
+    Hero *hero = place<Hero1>(c.walk == Key::A ? 51 : 49, 27);
     if (c.walk != Key::UNDEFINED_KEY) {
       tap(c.walk);
       sendStep();
@@ -331,7 +305,7 @@ TEST(Hero, ABulletKillsAHeroOnlyWhenFlyingTowardsIt) {
   GameSession session;
   waitingLevel();
   for (const Case &c : cases) {
-    Hero *hero = placeHero<Hero1>(40, 27);
+    Hero *hero = place<Hero1>(40, 27);
     new Bullet(c.facing, bw::Position(c.bullet_x, 33), bw::RED);
     bw::WorldManager::getInstance().moveObject(hero, bw::Position(40, 27));
     bw::WorldManager::getInstance().update();
@@ -347,8 +321,8 @@ TEST(Hero, HeroesFallOntoTheGroundAndBlockEachOther) {
   GameSession session;
   waitingLevel();
   new Ground;
-  Hero *first = placeHero<Hero1>(16, 20);
-  Hero *second = placeHero<Hero2>(28, 20);
+  Hero *first = place<Hero1>(16, 20);
+  Hero *second = place<Hero2>(28, 20);
   FrameDriver frames;
   for (int i = 0; i < 30; i++) {
     frames.frame();

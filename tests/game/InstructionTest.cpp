@@ -27,15 +27,6 @@ Instruction *instruction() {
   return nullptr;
 }
 
-int countLevels() {
-  int count = 0;
-  const bw::ObjectList objects = bw::WorldManager::getInstance().getAllObjects();
-  for (bw::ObjectListIterator it(&objects); !it.isDone(); it.next()) {
-    count += dynamic_cast<Level *>(it.currentObject()) != nullptr;
-  }
-  return count;
-}
-
 }  // namespace
 
 TEST(Instruction, OpensOnTheFirstPictureAtItsPlaceOverFourDolphins) {
@@ -116,11 +107,7 @@ TEST(Instruction, WithoutTheSecondPictureQIsLoggedAndTheGameCannotStart) {
   const bw::EventKeyboard u(Key::U, bw::KEY_PRESSED);
   EXPECT_EQ(screen->eventHandler(&u), 1);
   EXPECT_EQ(countLevels(), 0);
-  bool logged = false;
-  for (const std::string &line : session.logLines()) {
-    logged = logged || line.find("Instruction sprite not found!") != std::string::npos;
-  }
-  EXPECT_TRUE(logged);
+  EXPECT_TRUE(session.logHas("Instruction sprite not found!"));
 }
 
 TEST(Instruction, WithoutTheFirstPictureNothingShowsButEscapeStillWorks) {

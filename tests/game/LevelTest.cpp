@@ -8,6 +8,7 @@
 #include "EventLevelUp.h"
 #include "GameManager.h"
 #include "GameTestHelper.h"
+#include "GraphicsManager.h"
 #include "Ground.h"
 #include "Hero.h"
 #include "Level1.h"
@@ -28,27 +29,6 @@ namespace {
 
 bool gameOver() {
   return bw::GameManager::getInstance().getGameOver();
-}
-
-void removeFromWorld(bw::Object *object) {
-  bw::WorldManager::getInstance().markForDelete(object);
-  bw::WorldManager::getInstance().update();
-}
-
-int countLevels() {
-  int count = 0;
-  const bw::ObjectList objects = bw::WorldManager::getInstance().getAllObjects();
-  for (bw::ObjectListIterator it(&objects); !it.isDone(); it.next()) {
-    count += dynamic_cast<Level *>(it.currentObject()) != nullptr;
-  }
-  return count;
-}
-
-bool logHas(const GameSession &session, const std::string &message) {
-  for (const std::string &line : session.logLines()) {
-    if (line.find(message) != std::string::npos) return true;
-  }
-  return false;
 }
 
 /// Runs the level's title countdown with step events only, so nothing moves.
@@ -82,7 +62,7 @@ TEST(Level, SpawnsItsHeroesAndFoesOnItsThirtiethStepOnly) {
   EXPECT_EQ(level->getSecondHero()->getPosition().getX(), 32);
   EXPECT_EQ(level->getSecondHero()->getPlayer(), 2);
   EXPECT_EQ(level->getSprite()->getFrameCount(), 0) << "the title is replaced by an empty sprite";
-  EXPECT_TRUE(logHas(session, "Trying to set Box's width to a negative number! (-1)"));
+  EXPECT_TRUE(session.logHas("Trying to set Box's width to a negative number! (-1)"));
 
   countDown(5);
   EXPECT_EQ(countType("Hero"), 2);
@@ -112,7 +92,7 @@ TEST(Level, AMissingTitleIsLoggedAndTheStageStillPlays) {
   bw::ResourceManager::getInstance().unloadSprite("the_brig");
   bw::GraphicsManager::getInstance().setBackgroundColor(bw::MAGENTA);
   Level *level = new Level4;
-  EXPECT_TRUE(logHas(session, "Level sprite not found!"));
+  EXPECT_TRUE(session.logHas("Level sprite not found!"));
   EXPECT_EQ(level->getSprite(), nullptr);
   EXPECT_EQ(bw::GraphicsManager::getInstance().getBackgroundColor(), bw::MAGENTA);
   countDown();

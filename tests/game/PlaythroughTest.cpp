@@ -11,6 +11,7 @@
 #include "Foe.h"
 #include "GameManager.h"
 #include "GameTestHelper.h"
+#include "GraphicsManager.h"
 #include "Hero.h"
 #include "Level1.h"
 #include "Level2.h"
