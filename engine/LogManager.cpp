@@ -58,7 +58,6 @@ int LogManager::startUp() {
     failure_reported = true;
     return -1;
   }
-  failure_reported = false;
   return Manager::startUp();
 }
 
@@ -68,6 +67,8 @@ void LogManager::shutDown() {
     fclose(log_file);
     log_file = nullptr;
   }
+  // The program starts the log twice; a failure is told once until the log is shut down.
+  failure_reported = false;
   Manager::shutDown();
 }
 

@@ -39,7 +39,7 @@ class LogManager : public Manager {
   FILE *log_file;
   std::string log_path;
   /// Whether a failure to open or write the log has been told on standard error since the
-  /// log was last opened.
+  /// log was last shut down.
   mutable bool failure_reported;
 };
 

@@ -144,11 +144,13 @@ TEST(LogManager, AFullDiskIsToldOnceOnStandardErrorAndWritingGoesOn) {
   logManager().setFlush(true);
   EXPECT_EQ(logManager().writeLog("first"), -1);
   EXPECT_EQ(logManager().writeLog("second"), -1);
+  ASSERT_EQ(logManager().startUp(), 0);  // the program's second start-up: still told once
+  EXPECT_EQ(logManager().writeLog("third"), -1);
   logManager().shutDown();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), warning);
 
   // Buffered, the loss shows when the buffer is flushed at shut-down; told once again,
-  // since the log was opened anew.
+  // since the log was shut down in between.
   testing::internal::CaptureStderr();
   ASSERT_EQ(logManager().startUp(), 0);
   logManager().setFlush(false);
