@@ -26,7 +26,7 @@ run_unit_tests() {
 }
 
 echo "== normal build =="
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --preset test >/dev/null
 cmake --build build -j"$jobs"
 run_unit_tests build
 
@@ -34,7 +34,7 @@ echo "== sanitizer build =="
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBW_SANITIZE=ON >/dev/null
+cmake --preset sanitizer >/dev/null
 cmake --build build-asan -j"$jobs"
 run_unit_tests build-asan
 
