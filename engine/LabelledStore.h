@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bw {
@@ -29,8 +30,8 @@ class LabelledStore {
 
   /// Labels the resource and stores it last; the caller has checked that the store is not
   /// full and that the label is free.
-  void add(std::unique_ptr<T> item, const std::string &label) {
-    item->setLabel(label);
+  void add(std::unique_ptr<T> item, std::string label) {
+    item->setLabel(std::move(label));
     items.push_back(std::move(item));
   }
 

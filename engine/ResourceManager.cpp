@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "LogManager.h"
 #include "Music.h"
@@ -110,7 +111,7 @@ static bool getHeaderLine(std::ifstream &file, const std::string &tag, std::stri
 
 // One header line's number, read after the tag and one separator; -1 when the line is
 // missing or lacks the tag.
-static int getIntFromFile(std::ifstream &file, std::string tag) {
+static int getIntFromFile(std::ifstream &file, const std::string &tag) {
   static std::string line;
   if (!getHeaderLine(file, tag, line)) {
     return -1;
@@ -125,7 +126,7 @@ static int getIntFromFile(std::ifstream &file, std::string tag) {
 
 // One header line's text after the tag and one separator, verbatim; empty when the
 // line is missing or lacks the tag.
-static std::string getStringFromFile(std::ifstream &file, std::string tag) {
+static std::string getStringFromFile(std::ifstream &file, const std::string &tag) {
   static std::string line;
   if (!getHeaderLine(file, tag, line)) {
     return "";
@@ -137,7 +138,7 @@ static std::string getStringFromFile(std::ifstream &file, std::string tag) {
   return line.substr(start);
 }
 
-static bw::Color stringToColor(std::string name) {
+static bw::Color stringToColor(const std::string &name) {
   if (name == "black") return bw::BLACK;
   if (name == "red") return bw::RED;
   if (name == "green") return bw::GREEN;
@@ -271,8 +272,8 @@ const LoadMessages MUSIC_MESSAGES = {
 // failure logs its message and returns -1, leaving the store as it was; the file is read
 // only once both checks pass.
 template <typename T, typename Read>
-int loadInto(bw::LabelledStore<T> &store, const std::string &label,
-             const LoadMessages &messages, Read read) {
+int loadInto(bw::LabelledStore<T> &store, std::string label, const LoadMessages &messages,
+             Read read) {
   bw::LogManager &log_manager = bw::LogManager::getInstance();
   if (store.isFull()) {
     log_manager.writeLog("%s", messages.full.c_str());
@@ -287,7 +288,7 @@ int loadInto(bw::LabelledStore<T> &store, const std::string &label,
     log_manager.writeLog("%s", messages.failed);
     return -1;
   }
-  store.add(std::move(resource), label);
+  store.add(std::move(resource), std::move(label));
   return 0;
 }
 
@@ -341,8 +342,10 @@ void ResourceManager::shutDown() {
   Manager::shutDown();
 }
 
+// The interface takes labels by value, as everywhere; unload and get only read them.
+// NOLINTBEGIN(performance-unnecessary-value-param)
 int ResourceManager::loadSprite(std::string path, std::string label) {
-  return loadInto(sprites, label, SPRITE_MESSAGES,
+  return loadInto(sprites, std::move(label), SPRITE_MESSAGES,
                   [&] { return loadSpriteFile(dataPath(path)); });
 }
 
@@ -365,7 +368,7 @@ int ResourceManager::unloadSprite(std::string label) {
 Sprite *ResourceManager::getSprite(std::string label) const { return sprites.get(label); }
 
 int ResourceManager::loadSound(std::string path, std::string label) {
-  return loadInto(sounds, label, SOUND_MESSAGES,
+  return loadInto(sounds, std::move(label), SOUND_MESSAGES,
                   [&] { return readResource(&Sound::loadSound, dataPath(path)); });
 }
 
@@ -374,7 +377,7 @@ int ResourceManager::unloadSound(std::string label) { return sounds.remove(label
 Sound *ResourceManager::getSound(std::string label) { return sounds.get(label); }
 
 int ResourceManager::loadMusic(std::string path, std::string label) {
-  return loadInto(music_pieces, label, MUSIC_MESSAGES,
+  return loadInto(music_pieces, std::move(label), MUSIC_MESSAGES,
                   [&] { return readResource(&Music::loadMusic, dataPath(path)); });
 }
 
@@ -383,8 +386,9 @@ int ResourceManager::unloadMusic(std::string label) {
 }
 
 Music *ResourceManager::getMusic(std::string label) { return music_pieces.get(label); }
+// NOLINTEND(performance-unnecessary-value-param)
 
-void ResourceManager::setDataFolder(std::string folder) { data_folder = folder; }
+void ResourceManager::setDataFolder(std::string folder) { data_folder = std::move(folder); }
 
 std::string ResourceManager::getDataFolder() const { return data_folder; }
 
