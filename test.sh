@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: a normal build, a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzz run of the sprite loader,
-# the real program end to end under a virtual display, and the installed program and its
-# Debian package.
+# Installs what is missing, builds and runs every test: a normal build and the linter over
+# its sources, a build with AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzz
+# run of the sprite loader, the real program end to end under a virtual display, and the
+# installed program and its Debian package.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/install_deps.sh
@@ -29,6 +29,9 @@ echo "== normal build =="
 cmake --preset test >/dev/null
 cmake --build build -j"$jobs"
 run_unit_tests build
+
+echo "== clang-tidy over the engine, the game and the tools =="
+tools/run_clang_tidy.sh build
 
 echo "== sanitizer build =="
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
