@@ -5,6 +5,6 @@ cd "$(dirname "$0")"
 source tools/install_deps.sh
 bw_install_missing "${BW_GAME_PACKAGES[@]}"
 
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBW_TESTS=OFF >/dev/null
+cmake --preset release >/dev/null
 cmake --build build-release --target pirates -j"$(nproc)"
 exec ./build-release/pirates

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: a normal build, a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzz run of the sprite loader,
-# the real program end to end under a virtual display, and the installed program and its
-# Debian package.
+# Installs what is missing, builds and runs every test: a normal build and the linter over
+# its sources, a build with AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzz
+# run of the sprite loader, the real program end to end under a virtual display, and the
+# installed program and its Debian package.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/install_deps.sh
@@ -26,15 +26,18 @@ run_unit_tests() {
 }
 
 echo "== normal build =="
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --preset test >/dev/null
 cmake --build build -j"$jobs"
 run_unit_tests build
+
+echo "== clang-tidy over the engine, the game and the tools =="
+tools/run_clang_tidy.sh build
 
 echo "== sanitizer build =="
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBW_SANITIZE=ON >/dev/null
+cmake --preset sanitizer >/dev/null
 cmake --build build-asan -j"$jobs"
 run_unit_tests build-asan
 

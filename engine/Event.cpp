@@ -1,12 +1,14 @@
 #include "Event.h"
 
+#include <utility>
+
 namespace bw {
 
 Event::Event() : type(UNDEFINED_EVENT) {}
 
 Event::~Event() {}
 
-void Event::setType(std::string new_type) { type = new_type; }
+void Event::setType(std::string new_type) { type = std::move(new_type); }
 
 std::string Event::getType() const { return type; }
 

@@ -6,8 +6,8 @@ namespace bw {
 
 Frame::Frame() : width(0), height(0), frame_string() {}
 
-Frame::Frame(int width, int height, std::string frame_string)
-    : width(width), height(height), frame_string(std::move(frame_string)) {}
+Frame::Frame(int new_width, int new_height, std::string new_frame_string)
+    : width(new_width), height(new_height), frame_string(std::move(new_frame_string)) {}
 
 int Frame::getWidth() const { return width; }
 

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 namespace bw {
 
@@ -74,7 +75,7 @@ void LogManager::shutDown() {
 
 void LogManager::setFlush(bool new_do_flush) { do_flush = new_do_flush; }
 
-void LogManager::setLogFile(std::string path) { log_path = path; }
+void LogManager::setLogFile(std::string path) { log_path = std::move(path); }
 
 std::string LogManager::getLogFile() const { return log_path; }
 

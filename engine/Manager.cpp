@@ -1,5 +1,7 @@
 #include "Manager.h"
 
+#include <utility>
+
 #include "Object.h"
 #include "ObjectList.h"
 #include "ObjectListIterator.h"
@@ -20,7 +22,7 @@ void Manager::shutDown() { is_started = false; }
 
 bool Manager::isStarted() const { return is_started; }
 
-void Manager::setType(std::string new_type) { type = new_type; }
+void Manager::setType(std::string new_type) { type = std::move(new_type); }
 
 std::string Manager::getType() const { return type; }
 

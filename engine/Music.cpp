@@ -14,6 +14,7 @@ Music &Music::operator=(const Music &) { return *this; }
 
 Music::~Music() {}
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the interface takes strings by value.
 int Music::loadMusic(std::string path) {
   LogManager &log_manager = LogManager::getInstance();
   log_manager.writeLog("Loading music file %s", path.c_str());

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "GraphicsManager.h"
 #include "LogManager.h"
@@ -70,7 +71,7 @@ void Object::setId(int new_id) { id = new_id; }
 
 int Object::getId() const { return id; }
 
-void Object::setType(std::string new_type) { type = new_type; }
+void Object::setType(std::string new_type) { type = std::move(new_type); }
 
 std::string Object::getType() const { return type; }
 

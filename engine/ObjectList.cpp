@@ -11,6 +11,8 @@ ObjectList::ObjectList(const ObjectList &other) : count(other.count) {
 }
 
 ObjectList &ObjectList::operator=(const ObjectList &other) {
+  // std::copy onto its own range is undefined.
+  if (this == &other) return *this;
   count = other.count;
   std::copy(other.objects, other.objects + other.count, objects);
   return *this;

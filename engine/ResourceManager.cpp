@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "LogManager.h"
 #include "Music.h"
@@ -110,7 +111,7 @@ static bool getHeaderLine(std::ifstream &file, const std::string &tag, std::stri
 
 // One header line's number, read after the tag and one separator; -1 when the line is
 // missing or lacks the tag.
-static int getIntFromFile(std::ifstream &file, std::string tag) {
+static int getIntFromFile(std::ifstream &file, const std::string &tag) {
   static std::string line;
   if (!getHeaderLine(file, tag, line)) {
     return -1;
@@ -125,7 +126,7 @@ static int getIntFromFile(std::ifstream &file, std::string tag) {
 
 // One header line's text after the tag and one separator, verbatim; empty when the
 // line is missing or lacks the tag.
-static std::string getStringFromFile(std::ifstream &file, std::string tag) {
+static std::string getStringFromFile(std::ifstream &file, const std::string &tag) {
   static std::string line;
   if (!getHeaderLine(file, tag, line)) {
     return "";
@@ -137,7 +138,7 @@ static std::string getStringFromFile(std::ifstream &file, std::string tag) {
   return line.substr(start);
 }
 
-static bw::Color stringToColor(std::string name) {
+static bw::Color stringToColor(const std::string &name) {
   if (name == "black") return bw::BLACK;
   if (name == "red") return bw::RED;
   if (name == "green") return bw::GREEN;
@@ -150,7 +151,8 @@ static bw::Color stringToColor(std::string name) {
 
 // Reads the sprite from the open file; null on any failure. Memory grows only with the
 // lines read, whatever the headers declare.
-static bw::Sprite *readSpriteFile(std::ifstream &file, const std::string &path) {
+static std::unique_ptr<bw::Sprite> readSpriteFile(std::ifstream &file,
+                                                  const std::string &path) {
   bw::LogManager &log_manager = bw::LogManager::getInstance();
   int frame_count = getIntFromFile(file, bw::FRAMES_TOKEN);
   int width = getIntFromFile(file, bw::WIDTH_TOKEN);
@@ -216,12 +218,12 @@ static bw::Sprite *readSpriteFile(std::ifstream &file, const std::string &path) 
     }
     return nullptr;
   }
-  return sprite.release();
+  return sprite;
 }
 
-// A new sprite read from the file, owned by the caller; null on any failure. Only regular
-// files are read: a FIFO or a device could block or never end.
-static bw::Sprite *loadSpriteFile(std::string path) {
+// A new sprite read from the file; null on any failure. Only regular files are read: a FIFO
+// or a device could block or never end.
+static std::unique_ptr<bw::Sprite> loadSpriteFile(const std::string &path) {
   bw::LogManager &log_manager = bw::LogManager::getInstance();
   // Logged first, so the log names the file even if anything below goes wrong.
   log_manager.writeLog("Reading in %s sprite file.", path.c_str());
@@ -244,6 +246,65 @@ static bw::Sprite *loadSpriteFile(std::string path) {
   }
 }
 
+namespace {
+
+// What a load logs when it fails, for one kind of resource.
+struct LoadMessages {
+  std::string full;   // the store is full
+  const char *taken;  // a format for the label that is already taken
+  const char *failed;  // after the reader's own messages
+};
+
+const LoadMessages SPRITE_MESSAGES = {
+    "ResourceManager is full of sprites (" + std::to_string(bw::MAX_SPRITES) + ")!",
+    "Tried to load a sprite with the same label (%s) as an already loaded sprite!",
+    "ResourceManager unable to load sprite!"};
+const LoadMessages SOUND_MESSAGES = {
+    "Trying to load one too many sounds.",
+    "Tried to load a sound with the same label (%s) as an already loaded sound!",
+    "Failed to load sound!"};
+const LoadMessages MUSIC_MESSAGES = {
+    "Trying to load one too many pieces of music.",
+    "Tried to load a music file with the same label (%s) as an already loaded music!",
+    "Failed to load music!"};
+
+// The steps of every load: a free slot, a free label, then read() for the resource. Each
+// failure logs its message and returns -1, leaving the store as it was; the file is read
+// only once both checks pass.
+template <typename T, typename Read>
+int loadInto(bw::LabelledStore<T> &store, std::string label, const LoadMessages &messages,
+             Read read) {
+  bw::LogManager &log_manager = bw::LogManager::getInstance();
+  if (store.isFull()) {
+    log_manager.writeLog("%s", messages.full.c_str());
+    return -1;
+  }
+  if (store.get(label) != nullptr) {
+    log_manager.writeLog(messages.taken, label.c_str());
+    return -1;
+  }
+  std::unique_ptr<T> resource = read();
+  if (resource == nullptr) {
+    log_manager.writeLog("%s", messages.failed);
+    return -1;
+  }
+  store.add(std::move(resource), std::move(label));
+  return 0;
+}
+
+// A new sound or music object that its own loader has read from path; null when the loader
+// fails.
+template <typename T>
+std::unique_ptr<T> readResource(int (T::*load)(std::string), const std::string &path) {
+  auto resource = std::make_unique<T>();
+  if (((*resource).*load)(path) != 0) {
+    return nullptr;
+  }
+  return resource;
+}
+
+}  // namespace
+
 namespace bw {
 
 ResourceManager &ResourceManager::getInstance() {
@@ -252,7 +313,7 @@ ResourceManager &ResourceManager::getInstance() {
 }
 
 ResourceManager::ResourceManager()
-    : sprites(), sprite_count(0), sounds(), sound_count(0), music_pieces(), music_count(0) {
+    : sprites(MAX_SPRITES), sounds(MAX_SOUNDS), music_pieces(MAX_MUSIC) {
   setType("ResourceManager");
 }
 
@@ -265,8 +326,8 @@ ResourceManager::~ResourceManager() {
 int ResourceManager::startUp() {
   LogManager &log_manager = LogManager::getInstance();
   log_manager.writeLog("Resource manager starting up!");
-  // The tables are empty after construction and after shutDown; a second start-up keeps
-  // what it holds rather than forgetting (and leaking) it.
+  // The stores are empty after construction and after shutDown; a second start-up keeps
+  // what they hold rather than forgetting it.
   if (!log_manager.isStarted()) {
     std::printf("Starting up Resource manager without log manager!\n");
   }
@@ -275,179 +336,59 @@ int ResourceManager::startUp() {
 
 void ResourceManager::shutDown() {
   LogManager::getInstance().writeLog("Resource manager shutting down!");
-  // The tables are emptied as well, so no slot points at a deleted resource.
-  for (int i = 0; i < sprite_count; i++) {
-    delete sprites[i];
-    sprites[i] = nullptr;
-  }
-  sprite_count = 0;
-  for (int i = 0; i < sound_count; i++) {
-    delete sounds[i];
-    sounds[i] = nullptr;
-  }
-  sound_count = 0;
-  for (int i = 0; i < music_count; i++) {
-    delete music_pieces[i];
-    music_pieces[i] = nullptr;
-  }
-  music_count = 0;
+  sprites.clear();
+  sounds.clear();
+  music_pieces.clear();
   Manager::shutDown();
 }
 
+// The interface takes labels by value, as everywhere; unload and get only read them.
+// NOLINTBEGIN(performance-unnecessary-value-param)
 int ResourceManager::loadSprite(std::string path, std::string label) {
-  LogManager &log_manager = LogManager::getInstance();
-  if (sprite_count >= MAX_SPRITES) {
-    log_manager.writeLog("ResourceManager is full of sprites (%d)!", MAX_SPRITES);
-    return -1;
-  }
-  if (getSprite(label) != nullptr) {
-    log_manager.writeLog(
-        "Tried to load a sprite with the same label (%s) as an already loaded sprite!",
-        label.c_str());
-    return -1;
-  }
-  Sprite *sprite = loadSpriteFile(dataPath(path));
-  if (sprite == nullptr) {
-    log_manager.writeLog("ResourceManager unable to load sprite!");
-    return -1;
-  }
-  sprite->setLabel(label);
-  sprites[sprite_count] = sprite;
-  sprite_count++;
-  return 0;
+  return loadInto(sprites, std::move(label), SPRITE_MESSAGES,
+                  [&] { return loadSpriteFile(dataPath(path)); });
 }
 
 int ResourceManager::unloadSprite(std::string label) {
-  for (int i = 0; i < sprite_count; i++) {
-    if (sprites[i]->getLabel() != label) {
-      continue;
-    }
-    // An object still showing the sprite would draw freed memory: the sprite stays.
-    if (isSpriteShown(sprites[i])) {
-      LogManager::getInstance().writeLog("Not deleting sprite %s: an object still shows it!",
-                                         label.c_str());
-      return -1;
-    }
-    LogManager::getInstance().writeLog("Deleting sprite %s", label.c_str());
-    delete sprites[i];
-    for (int j = i; j < sprite_count - 1; j++) {
-      sprites[j] = sprites[j + 1];
-    }
-    sprite_count--;
-    sprites[sprite_count] = nullptr;
-    return 0;
+  Sprite *sprite = sprites.get(label);
+  if (sprite == nullptr) {
+    return -1;
   }
-  return -1;
+  // An object still showing the sprite would draw freed memory: the sprite stays.
+  if (isSpriteShown(sprite)) {
+    LogManager::getInstance().writeLog("Not deleting sprite %s: an object still shows it!",
+                                       label.c_str());
+    return -1;
+  }
+  LogManager::getInstance().writeLog("Deleting sprite %s", label.c_str());
+  sprites.remove(label);
+  return 0;
 }
 
-Sprite *ResourceManager::getSprite(std::string label) const {
-  for (int i = 0; i < sprite_count; i++) {
-    if (sprites[i]->getLabel() == label) {
-      return sprites[i];
-    }
-  }
-  return nullptr;
-}
+Sprite *ResourceManager::getSprite(std::string label) const { return sprites.get(label); }
 
 int ResourceManager::loadSound(std::string path, std::string label) {
-  LogManager &log_manager = LogManager::getInstance();
-  if (sound_count >= MAX_SOUNDS) {
-    log_manager.writeLog("Trying to load one too many sounds.");
-    return -1;
-  }
-  if (getSound(label) != nullptr) {
-    log_manager.writeLog(
-        "Tried to load a sound with the same label (%s) as an already loaded sound!",
-        label.c_str());
-    return -1;
-  }
-  Sound *sound = new Sound();
-  if (sound->loadSound(dataPath(path)) != 0) {
-    delete sound;
-    log_manager.writeLog("Failed to load sound!");
-    return -1;
-  }
-  sound->setLabel(label);
-  sounds[sound_count] = sound;
-  sound_count++;
-  return 0;
+  return loadInto(sounds, std::move(label), SOUND_MESSAGES,
+                  [&] { return readResource(&Sound::loadSound, dataPath(path)); });
 }
 
-int ResourceManager::unloadSound(std::string label) {
-  for (int i = 0; i < sound_count; i++) {
-    if (sounds[i]->getLabel() != label) {
-      continue;
-    }
-    delete sounds[i];
-    for (int j = i; j < sound_count - 1; j++) {
-      sounds[j] = sounds[j + 1];
-    }
-    sound_count--;
-    sounds[sound_count] = nullptr;
-    return 0;
-  }
-  return -1;
-}
+int ResourceManager::unloadSound(std::string label) { return sounds.remove(label) ? 0 : -1; }
 
-Sound *ResourceManager::getSound(std::string label) {
-  for (int i = 0; i < sound_count; i++) {
-    if (sounds[i]->getLabel() == label) {
-      return sounds[i];
-    }
-  }
-  return nullptr;
-}
+Sound *ResourceManager::getSound(std::string label) { return sounds.get(label); }
 
 int ResourceManager::loadMusic(std::string path, std::string label) {
-  LogManager &log_manager = LogManager::getInstance();
-  if (music_count >= MAX_MUSIC) {
-    log_manager.writeLog("Trying to load one too many pieces of music.");
-    return -1;
-  }
-  if (getMusic(label) != nullptr) {
-    log_manager.writeLog(
-        "Tried to load a music file with the same label (%s) as an already loaded music!",
-        label.c_str());
-    return -1;
-  }
-  Music *music = new Music();
-  if (music->loadMusic(dataPath(path)) != 0) {
-    delete music;
-    log_manager.writeLog("Failed to load music!");
-    return -1;
-  }
-  music->setLabel(label);
-  music_pieces[music_count] = music;
-  music_count++;
-  return 0;
+  return loadInto(music_pieces, std::move(label), MUSIC_MESSAGES,
+                  [&] { return readResource(&Music::loadMusic, dataPath(path)); });
 }
 
 int ResourceManager::unloadMusic(std::string label) {
-  for (int i = 0; i < music_count; i++) {
-    if (music_pieces[i]->getLabel() != label) {
-      continue;
-    }
-    delete music_pieces[i];
-    for (int j = i; j < music_count - 1; j++) {
-      music_pieces[j] = music_pieces[j + 1];
-    }
-    music_count--;
-    music_pieces[music_count] = nullptr;
-    return 0;
-  }
-  return -1;
+  return music_pieces.remove(label) ? 0 : -1;
 }
 
-Music *ResourceManager::getMusic(std::string label) {
-  for (int i = 0; i < music_count; i++) {
-    if (music_pieces[i]->getLabel() == label) {
-      return music_pieces[i];
-    }
-  }
-  return nullptr;
-}
+Music *ResourceManager::getMusic(std::string label) { return music_pieces.get(label); }
+// NOLINTEND(performance-unnecessary-value-param)
 
-void ResourceManager::setDataFolder(std::string folder) { data_folder = folder; }
+void ResourceManager::setDataFolder(std::string folder) { data_folder = std::move(folder); }
 
 std::string ResourceManager::getDataFolder() const { return data_folder; }
 

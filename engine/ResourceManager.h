@@ -3,10 +3,12 @@
 
 #include <string>
 
+#include "LabelledStore.h"
 #include "Manager.h"
 
 namespace bw {
 
+// Complete where the stores use them, in the manager's source.
 class Music;
 class Sound;
 class Sprite;
@@ -66,12 +68,9 @@ class ResourceManager : public Manager {
  private:
   ResourceManager();
 
-  Sprite *sprites[MAX_SPRITES];
-  int sprite_count;
-  Sound *sounds[MAX_SOUNDS];
-  int sound_count;
-  Music *music_pieces[MAX_MUSIC];
-  int music_count;
+  LabelledStore<Sprite> sprites;
+  LabelledStore<Sound> sounds;
+  LabelledStore<Music> music_pieces;
   std::string data_folder;
 };
 

@@ -14,6 +14,7 @@ Sound::~Sound() {
   sound.resetBuffer();
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the interface takes strings by value.
 int Sound::loadSound(std::string path) {
   LogManager &log_manager = LogManager::getInstance();
   log_manager.writeLog("Loading sound %s", path.c_str());

@@ -4,10 +4,10 @@
 
 namespace bw {
 
-Sprite::Sprite(int max_frame_count)
+Sprite::Sprite(int new_max_frame_count)
     : width(0),
       height(0),
-      max_frame_count(max_frame_count > 0 ? max_frame_count : 0),
+      max_frame_count(new_max_frame_count > 0 ? new_max_frame_count : 0),
       frame_count(0),
       color(WHITE),
       frames(),

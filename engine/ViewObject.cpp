@@ -23,27 +23,27 @@ ViewObject::ViewObject() {
   color = WHITE;
 }
 
-void ViewObject::setViewString(std::string view_string) {
-  this->view_string = std::move(view_string);
+void ViewObject::setViewString(std::string new_view_string) {
+  view_string = std::move(new_view_string);
 }
 
 std::string ViewObject::getViewString() const {
   return view_string;
 }
 
-void ViewObject::setValue(int value) {
-  this->value = value;
+void ViewObject::setValue(int new_value) {
+  value = new_value;
 }
 
 int ViewObject::getValue() const {
   return value;
 }
 
-void ViewObject::setBorder(bool border) {
-  if (border == this->border) {
+void ViewObject::setBorder(bool new_border) {
+  if (new_border == border) {
     return;
   }
-  this->border = border;
+  border = new_border;
   setLocation(location);
 }
 
@@ -51,21 +51,21 @@ bool ViewObject::getBorder() const {
   return border;
 }
 
-void ViewObject::setColor(Color color) {
-  this->color = color;
+void ViewObject::setColor(Color new_color) {
+  color = new_color;
 }
 
 Color ViewObject::getColor() const {
   return color;
 }
 
-void ViewObject::setLocation(ViewObjectLocation location) {
+void ViewObject::setLocation(ViewObjectLocation new_location) {
   const Box view = WorldManager::getInstance().getView();
   const int h = view.getHorizontal();
   const int v = view.getVertical();
   int x = 0;
   int y = 0;
-  switch (location) {
+  switch (new_location) {
     case TOP_LEFT:
       x = h / 6;
       y = 1;
@@ -95,12 +95,12 @@ void ViewObject::setLocation(ViewObjectLocation location) {
       y = v * 5 / 6;
       break;
   }
-  const bool known = location >= TOP_LEFT && location <= BOTTOM_RIGHT;
+  const bool known = new_location >= TOP_LEFT && new_location <= BOTTOM_RIGHT;
   if (known && !border) {
     y -= 1;
   }
   setPosition(Position(x, y));
-  this->location = location;
+  location = new_location;
 }
 
 ViewObjectLocation ViewObject::getLocation() const {

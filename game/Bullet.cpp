@@ -8,19 +8,20 @@
 #include "WorldManager.h"
 #include "game_utility.h"
 
-Bullet::Bullet(FACING facing, bw::Position position, bw::Color color)
-    : facing(facing), color(color) {
-  setPosition(position);
+Bullet::Bullet(FACING new_facing, bw::Position new_position, bw::Color new_color)
+    : facing(new_facing), color(new_color) {
+  setPosition(new_position);
   setType("Bullet");
-  const bool left = facing == FACING_LEFT;
+  const bool left = new_facing == FACING_LEFT;
   setXVelocity(left ? -0.5f : 0.5f);
   setSprite(bw::ResourceManager::getInstance().getSprite(left ? "bullet_left" : "bullet_right"), true);
   setSpriteSlowdown(4);
 }
 
 int Bullet::eventHandler(const bw::Event *event) {
-  const std::string type = event->getType();
-  if (type == LEVEL_UP_EVENT || type == bw::COLLISION_EVENT || type == bw::OUT_EVENT) {
+  const std::string event_type = event->getType();
+  if (event_type == LEVEL_UP_EVENT || event_type == bw::COLLISION_EVENT ||
+      event_type == bw::OUT_EVENT) {
     bw::WorldManager::getInstance().markForDelete(this);
     return 1;
   }
@@ -28,11 +29,11 @@ int Bullet::eventHandler(const bw::Event *event) {
 }
 
 void Bullet::draw() {
-  bw::Sprite *sprite = getSprite();
-  if (!sprite) {
+  bw::Sprite *shown = getSprite();
+  if (!shown) {
     return;
   }
-  sprite->setColor(color);
+  shown->setColor(color);
   Object::draw();
 }
 

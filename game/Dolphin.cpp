@@ -12,12 +12,12 @@ Dolphin::Dolphin() {
   setType("Dolphin");
   setSolidness(bw::INTANGIBLE);
   setAltitude(0);
-  bw::Sprite *sprite = bw::ResourceManager::getInstance().getSprite("dolphin");
-  if (!sprite) {
+  bw::Sprite *dolphin = bw::ResourceManager::getInstance().getSprite("dolphin");
+  if (!dolphin) {
     bw::LogManager::getInstance().writeLog("Dolphin sprite not found!");
     return;
   }
-  setSprite(sprite, true);
+  setSprite(dolphin, true);
   setSpriteSlowdown(4);
   setSpriteIndex(rand() % 4);
   out();
@@ -26,12 +26,12 @@ Dolphin::Dolphin() {
 Dolphin::~Dolphin() {}
 
 int Dolphin::eventHandler(const bw::Event *event) {
-  const std::string type = event->getType();
-  if (type == bw::OUT_EVENT) {
+  const std::string event_type = event->getType();
+  if (event_type == bw::OUT_EVENT) {
     out();
     return 1;
   }
-  if (type == LEVEL_UP_EVENT) {
+  if (event_type == LEVEL_UP_EVENT) {
     bw::WorldManager::getInstance().markForDelete(this);
     return 0;
   }

@@ -7,12 +7,12 @@ Ground::Ground() {
   setType("Ground");
   setSolidness(bw::BLOCKING);
   setPosition(bw::Position(0, 40));
-  bw::Sprite *sprite = bw::ResourceManager::getInstance().getSprite("ground");
-  if (!sprite) {
+  bw::Sprite *ground = bw::ResourceManager::getInstance().getSprite("ground");
+  if (!ground) {
     bw::LogManager::getInstance().writeLog("Ground::Ground sprite 'ground' not found");
     return;
   }
-  setSprite(sprite, true);
+  setSprite(ground, true);
 }
 
 Ground::~Ground() {}

@@ -43,12 +43,12 @@ void Hero::useSpriteSet(const std::string &base, int player_number, const char *
   Steps::nameSpriteSet(*this, base);
   player = player_number;
 
-  bw::Sprite *sprite = bw::ResourceManager::getInstance().getSprite(base_sprite);
-  if (!sprite) {
+  bw::Sprite *first = bw::ResourceManager::getInstance().getSprite(base_sprite);
+  if (!first) {
     bw::LogManager::getInstance().writeLog("%s", missing_message);
     return;
   }
-  setSprite(sprite, true);
+  setSprite(first, true);
   setSpriteSlowdown(4);
 }
 
@@ -181,6 +181,6 @@ void Hero::shoot() {
 }
 
 bw::Color Hero::spriteColor() const {
-  const bw::Sprite *sprite = getSprite();
-  return sprite ? sprite->getColor() : bw::WHITE;
+  const bw::Sprite *shown = getSprite();
+  return shown ? shown->getColor() : bw::WHITE;
 }

@@ -20,12 +20,12 @@ bool showsSprite(const bw::Object *object, const char *label) {
 }  // namespace
 
 Instruction::Instruction() : advanced(false), started(false) {
-  bw::Sprite *sprite = bw::ResourceManager::getInstance().getSprite("instruction1");
-  if (!sprite) {
+  bw::Sprite *page = bw::ResourceManager::getInstance().getSprite("instruction1");
+  if (!page) {
     bw::LogManager::getInstance().writeLog("Instruction sprite not found!");
     return;
   }
-  setSprite(sprite, true);
+  setSprite(page, true);
   const bw::Box boundary = bw::WorldManager::getInstance().getBoundary();
   setPosition(bw::Position(boundary.getHorizontal() / 2 - 9, boundary.getVertical() / 2 - 3));
   for (int i = 0; i < 4; i++) {
@@ -43,12 +43,12 @@ int Instruction::eventHandler(const bw::Event *event) {
     return 1;
   }
   if (key == bw::Input::Q && showsSprite(this, "instruction1") && !advanced) {
-    bw::Sprite *sprite = bw::ResourceManager::getInstance().getSprite("instruction2");
-    if (!sprite) {
+    bw::Sprite *page = bw::ResourceManager::getInstance().getSprite("instruction2");
+    if (!page) {
       bw::LogManager::getInstance().writeLog("Instruction sprite not found!");
       return 0;
     }
-    setSprite(sprite, true);
+    setSprite(page, true);
     advanced = true;
     return 1;
   }

@@ -71,14 +71,14 @@ Hero *Level::getSecondHero() const {
 }
 
 int Level::eventHandler(const bw::Event *event) {
-  const std::string type = event->getType();
-  if (type == bw::KEYBOARD_EVENT) {
+  const std::string event_type = event->getType();
+  if (event_type == bw::KEYBOARD_EVENT) {
     if (static_cast<const bw::EventKeyboard *>(event)->getKey() == bw::Input::ESCAPE) {
       bw::GameManager::getInstance().setGameOver(true);
     }
     return 1;
   }
-  if (type == bw::STEP_EVENT) {
+  if (event_type == bw::STEP_EVENT) {
     level_countdown--;
     if (level_countdown == 0) {
       spawnHeroes();
@@ -109,14 +109,14 @@ void Level::decrementFoeCount() {
 }
 
 bool Level::showTitle(const std::string &label) {
-  bw::Sprite *sprite = bw::ResourceManager::getInstance().getSprite(label);
-  if (!sprite) {
+  bw::Sprite *title = bw::ResourceManager::getInstance().getSprite(label);
+  if (!title) {
     bw::LogManager::getInstance().writeLog("Level sprite not found!");
     return false;
   }
-  setSprite(sprite, true);
+  setSprite(title, true);
   const int view_width = bw::WorldManager::getInstance().getView().getHorizontal();
-  setPosition(bw::Position((view_width - sprite->getWidth()) / 2, 4));
+  setPosition(bw::Position((view_width - title->getWidth()) / 2, 4));
   return true;
 }
 

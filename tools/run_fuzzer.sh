@@ -11,11 +11,10 @@ root=$(pwd)
 seconds=${1:-60}
 build=$root/build-fuzz
 
-# Coverage instrumentation for the engine too (fuzzer-no-link), not only for the fuzzer's
-# own source, so that the loader's branches guide the search.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DBW_FUZZ=ON -DBW_SANITIZE=ON -DBW_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
+# The fuzz preset builds in $build with clang and instruments the engine for coverage too
+# (fuzzer-no-link), not only the fuzzer's own source, so that the loader's branches guide
+# the search.
+cmake --preset fuzz >/dev/null
 cmake --build "$build" --target sprite_fuzzer -j2
 
 corpus=$build/fuzz-corpus

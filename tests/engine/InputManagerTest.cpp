@@ -36,7 +36,7 @@ using bwtest::graphics;
 /// "CLICKED 0 (300,200)") into a list the test reads and empties.
 class InputRecorder : public bw::Object {
  public:
-  explicit InputRecorder(std::vector<std::string> &events) : events(events) {}
+  explicit InputRecorder(std::vector<std::string> &new_events) : events(new_events) {}
 
   int eventHandler(const bw::Event *event) override {
     if (event->getType() == bw::KEYBOARD_EVENT) {

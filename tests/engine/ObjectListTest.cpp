@@ -90,7 +90,7 @@ TEST(ObjectList, RemovingADuplicateRemovesItsFirstOccurrenceOnly) {
   EXPECT_EQ(names(list), (Lines{"B", "A", "C"}));
 }
 
-TEST(ObjectList, ACopyIsASnapshot) {
+TEST(ObjectList, ACopyIsASnapshotAndSelfAssignmentKeepsTheList) {
   Abc o;
   bw::ObjectList list;
   list.insert(&o.a);
@@ -100,6 +100,9 @@ TEST(ObjectList, ACopyIsASnapshot) {
   bw::ObjectList assigned;
   assigned.insert(&o.c);
   assigned = list;
+  bw::ObjectList &same = list;
+  list = same;
+  EXPECT_EQ(names(list), (Lines{"A", "B"}));
 
   list.insert(&o.c);
   list.remove(&o.a);

@@ -31,7 +31,7 @@ int modeOf(const fs::path &path) {
 /// Sets (or with null, unsets) an environment variable for the life of the value.
 class ScopedEnv {
  public:
-  ScopedEnv(const char *name, const char *value) : name(name) {
+  ScopedEnv(const char *new_name, const char *value) : name(new_name) {
     const char *old = getenv(name);
     had_old = old != nullptr;
     if (had_old) old_value = old;

@@ -130,12 +130,12 @@ using Record = std::vector<std::string>;
 /// inside a handler or the destructor.
 class RecordingObject : public bw::Object {
  public:
-  RecordingObject(Record &record, std::string name, bw::Position position = bw::Position(),
-                  bw::Solidness solidness = bw::OVERLAPPING)
-      : record(record) {
+  RecordingObject(Record &new_record, std::string name, bw::Position new_position = bw::Position(),
+                  bw::Solidness new_solidness = bw::OVERLAPPING)
+      : record(new_record) {
     setType(std::move(name));
-    setPosition(position);
-    setSolidness(solidness);
+    setPosition(new_position);
+    setSolidness(new_solidness);
   }
   ~RecordingObject() override {
     record.push_back(getType() + ":deleted");
@@ -158,16 +158,16 @@ class RecordingObject : public bw::Object {
 
  private:
   std::string describe(const bw::Event *event) const {
-    const std::string type = event->getType();
-    if (type == bw::STEP_EVENT)
+    const std::string event_type = event->getType();
+    if (event_type == bw::STEP_EVENT)
       return "step " + std::to_string(static_cast<const bw::EventStep *>(event)->getStepCount());
-    if (type == bw::COLLISION_EVENT) {
+    if (event_type == bw::COLLISION_EVENT) {
       auto collision = static_cast<const bw::EventCollision *>(event);
       return "collision " + collision->getObject1()->getType() + ">" +
              collision->getObject2()->getType() + " at " + str(collision->getPosition());
     }
-    if (type == bw::OUT_EVENT) return "out at " + str(getPosition());
-    return type;
+    if (event_type == bw::OUT_EVENT) return "out at " + str(getPosition());
+    return event_type;
   }
 
   Record &record;

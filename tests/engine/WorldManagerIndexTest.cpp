@@ -106,7 +106,7 @@ class Actor : public bw::Object {
 /// one generator, so the two runs stay in step for as long as their events agree.
 class Scene {
  public:
-  Scene(unsigned seed, bool reference) : random(seed), reference(reference) {}
+  Scene(unsigned seed, bool new_reference) : random(seed), reference(new_reference) {}
 
   void play(int frames) {
     for (int i = 0; i < 200; i++) create();
@@ -272,20 +272,20 @@ class Scene {
   bool reference;
 };
 
-Actor::Actor(Scene &scene, std::string name) : scene(scene) { setType(std::move(name)); }
+Actor::Actor(Scene &new_scene, std::string name) : scene(new_scene) { setType(std::move(name)); }
 
 Actor::~Actor() { scene.record.push_back(getType() + " deleted"); }
 
 /// Records the event, then sometimes changes the scene from inside it: moves, reshapes or
 /// deletes an object, changes a solidness, creates an object, sends one back on screen.
 int Actor::eventHandler(const bw::Event *event) {
-  const std::string type = event->getType();
-  if (type == bw::OUT_EVENT) {
+  const std::string event_type = event->getType();
+  if (event_type == bw::OUT_EVENT) {
     scene.record.push_back(getType() + " out at " + str(getPosition()));
     if (scene.chance(30)) setPosition(Position(scene.pick(160), scene.pick(48)));
     return 1;
   }
-  if (type != bw::COLLISION_EVENT) return 0;
+  if (event_type != bw::COLLISION_EVENT) return 0;
   auto collision = static_cast<const bw::EventCollision *>(event);
   scene.record.push_back(getType() + " collision " + collision->getObject1()->getType() + ">" +
                          collision->getObject2()->getType() + " at " +

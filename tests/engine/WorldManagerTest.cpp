@@ -33,7 +33,7 @@ Lines sorted(Lines lines) {
 /// A view object that records its draws instead of drawing.
 class RecordingViewObject : public bw::ViewObject {
  public:
-  explicit RecordingViewObject(Record &record) : record(record) {}
+  explicit RecordingViewObject(Record &new_record) : record(new_record) {}
   void draw() override { record.push_back("View:draw"); }
 
  private:

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBW_BENCHMARKS=ON -DBW_TESTS=OFF >/dev/null
+cmake --preset benchmark >/dev/null
 cmake --build build-bench --target bw_benchmarks -j2
 
 export ALSOFT_DRIVERS=null
