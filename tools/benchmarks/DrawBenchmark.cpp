@@ -60,8 +60,8 @@ void DrawBatched(benchmark::State &state) {
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 
-/// DrawBatched without the drawing: only queueing the cells, which is all the CPU work
-/// of the engine's own; the rest is the rasteriser filling the window.
+/// DrawBatched without the drawing: only queueing the cells. A fixed number of frames:
+/// the untimed drawing of each would otherwise stretch the run to minutes.
 void DrawBatchedQueueOnly(benchmark::State &state) {
   bw::GraphicsManager &graphics = bw::GraphicsManager::getInstance();
   const std::vector<bw::Frame> rows = makeRows();
@@ -132,5 +132,5 @@ void DrawNothing(benchmark::State &state) {
 
 BENCHMARK(DrawNothing)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawBatched)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(DrawBatchedQueueOnly)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawBatchedQueueOnly)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawPerCell)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
