@@ -27,6 +27,12 @@ const sf::Vector2f WHITE_TEXEL(1.f, 1.f);
 // The glyph padding sf::Text puts around each glyph quad.
 const float GLYPH_PADDING = 1.f;
 
+// A quad is two triangles of three vertices each.
+const size_t VERTICES_PER_QUAD = 6;
+
+// The parts the glyphs of a frame are drawn in.
+const size_t GLYPH_PARTS = 4;
+
 // A cell further than this many cells outside the view reaches none of the window's pixels.
 const int CELL_REACH = 16;
 
@@ -500,7 +506,15 @@ void GraphicsManager::drawGlyphs() {
       appendQuad(glyphs, queue[i].glyph, queue[i].color, queue[i].texture);
     }
   }
-  window->draw(glyphs, sf::RenderStates(&font.getTexture(glyphSize())));
+  // In a few parts, each sent on at once: the rasteriser fills the window with one part
+  // while the next is being prepared.
+  const sf::RenderStates states(&font.getTexture(glyphSize()));
+  const size_t count = glyphs.getVertexCount();
+  const size_t part = (count / VERTICES_PER_QUAD / GLYPH_PARTS + 1) * VERTICES_PER_QUAD;
+  for (size_t start = 0; start < count; start += part) {
+    window->draw(&glyphs[start], std::min(part, count - start), sf::Triangles, states);
+    glFlush();
+  }
 }
 
 bool GraphicsManager::shows(const sf::FloatRect &quad) const {

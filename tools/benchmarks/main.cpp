@@ -42,6 +42,10 @@ int main(int argc, char **argv) {
     status = 1;
   } else {
     RatioReporter reporter({
+        {"turn about: full frame / floor (one full-window quad)", "DrawTurnAbout:full_ms",
+         "DrawTurnAbout:floor_ms", 2},
+        {"turn about: first-stage frame / floor", "DrawTurnAbout:stage_ms",
+         "DrawTurnAbout:floor_ms", 0},
         {"drawing: full frame / floor (one full-window quad)", "DrawBatched", "DrawFloor", 2},
         {"drawing: first-stage frame / floor", "DrawStageFrame", "DrawFloor", 0},
         {"drawing: per-cell draw calls / floor", "DrawPerCell", "DrawFloor", 0},
