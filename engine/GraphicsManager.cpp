@@ -420,28 +420,28 @@ void GraphicsManager::drawBackgrounds() {
   // painted one at a time, a run of columns of one colour as one quad.
   const int columns = horizontal + 2 * GRID_MARGIN;
   const int rows = vertical + 2 * GRID_MARGIN;
-  std::vector<sf::Vector2i> row_spans(rows, sf::Vector2i(0, 0));
-  std::vector<int> edges;
+  row_spans.assign(rows, sf::Vector2i(0, 0));
+  band_edges.clear();
   for (int row = 0; row < rows; row++) {
     for (int column = 0; column < columns; column++) {
       const int last = last_background[row * columns + column];
       if (last >= 0) {
         const sf::IntRect &background = queue[last].background;
         row_spans[row] = sf::Vector2i(background.top, background.top + background.height);
-        edges.push_back(row_spans[row].x);
-        edges.push_back(row_spans[row].y);
+        band_edges.push_back(row_spans[row].x);
+        band_edges.push_back(row_spans[row].y);
         break;
       }
     }
   }
-  std::sort(edges.begin(), edges.end());
-  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::sort(band_edges.begin(), band_edges.end());
+  band_edges.erase(std::unique(band_edges.begin(), band_edges.end()), band_edges.end());
 
   const int window_width = static_cast<int>(window->getSize().x);
   backgrounds.clear();
-  for (size_t band = 0; band + 1 < edges.size(); band++) {
-    const int top = edges[band];
-    const int bottom = edges[band + 1];
+  for (size_t band = 0; band + 1 < band_edges.size(); band++) {
+    const int top = band_edges[band];
+    const int bottom = band_edges[band + 1];
     column_owner.assign(window_width, -1);
     bool covered = false;
     for (int row = 0; row < rows; row++) {

@@ -124,6 +124,10 @@ class GraphicsManager : public Manager {
   std::vector<QueuedCell> queue;
   /// Per place of the grid (the view and a margin): the queue index of its last cell, or -1.
   std::vector<int> last_background;
+  /// Per grid row: the pixel rows its backgrounds cover, from x up to y (none when equal).
+  std::vector<sf::Vector2i> row_spans;
+  /// The pixel rows where the set of grid rows covering a pixel row changes.
+  std::vector<int> band_edges;
   /// Per pixel column of a band of rows: the queue index of the background on top, or -1.
   std::vector<int> column_owner;
   /// A background drawn again over the part of an earlier glyph that it covers.
