@@ -78,14 +78,18 @@ void GameManager::run() {
     WorldManager::getInstance().update();
     step_count++;
     WorldManager::getInstance().draw();
-    GraphicsManager::getInstance().swapBuffers();
+    // The frame is drawn now and shown at its deadline, after the sleep, so that frames
+    // are shown at a steady beat however long each took to draw.
+    GraphicsManager &graphics_manager = GraphicsManager::getInstance();
+    if (graphics_manager.getWindow() != nullptr) graphics_manager.flush();
 
     const int64_t loop_time = clock.split();
     const int64_t sleep_time = frameSleepTime(frame_time, loop_time, adjust_time);
     clock.delta();
     if (sleep_time > 0) waitMicroseconds(sleep_time);
-    // Late wake-ups and overrun frames are paid back by the next frame's sleep; a stall
-    // is forgiven.
+    graphics_manager.swapBuffers();
+    // Late wake-ups, the showing and overrun frames are paid back by the next frame's
+    // sleep; a stall is forgiven.
     const int64_t measured = clock.split();
     adjust_time = frameAdjustTime(sleep_time, measured);
     if (adjust_time != measured - sleep_time) {

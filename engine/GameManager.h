@@ -14,8 +14,9 @@ const int64_t STALL_TIME = 1000000;
 /// Microseconds to sleep after a frame whose work took loop_time, paying back adjust_time
 /// (the last sleep's overshoot, or the debt of an overrun frame). Negative means no sleep.
 int64_t frameSleepTime(int frame_time_ms, int64_t loop_time, int64_t adjust_time);
-/// The debt the next frame pays back: how much longer the sleep took than sleep_time (all
-/// of the overrun when sleep_time is negative), or 0 when that is a stall.
+/// The debt the next frame pays back: how much longer the sleep and the showing of the
+/// frame took than sleep_time (all of the overrun when sleep_time is negative), or 0 when
+/// that is a stall.
 int64_t frameAdjustTime(int64_t sleep_time, int64_t measured);
 
 /// Starts and stops the other managers and runs the fixed-rate game loop.

@@ -2,6 +2,7 @@
 #define BW_GRAPHICS_MANAGER_H
 
 #include <string>
+#include <vector>
 
 #include <SFML/Graphics.hpp>
 
@@ -28,7 +29,10 @@ sf::Vector2u fittedWindowSize(int usable_width, int usable_height, int full_widt
                               int full_height);
 
 /// Owns the window and draws coloured characters on a grid of opaque cells. Cells are
-/// queued in one vertex array and reach the window in a single draw call per frame.
+/// queued and reach the window at a flush in two draw calls: first the backgrounds that
+/// end up on top, merged into runs of one colour, then the glyphs in order, with patches
+/// of background where a later cell covers an earlier glyph. The picture is the one that
+/// drawing cell after cell gives.
 /// Callers work in a fixed pixel space of horizontal_pixels x vertical_pixels; a smaller
 /// window is scaled to at the boundary, with glyphs rasterised at the size they show.
 class GraphicsManager : public Manager {
@@ -45,7 +49,8 @@ class GraphicsManager : public Manager {
   int drawString(Position world_pos, std::string str, Justification justification, Color color);
   /// Draws the frame with its top-left cell at world_pos (centred: moved by half its size).
   int drawFrame(Position world_pos, const Frame &frame, bool centered, Color color);
-  /// Draws the queued cells into the window (swapBuffers does this first).
+  /// Draws the queued cells into the window and waits until they are drawn, so that
+  /// showing the frame later costs only the showing (swapBuffers flushes first).
   int flush();
   /// Shows the frame and clears the window to the background colour.
   int swapBuffers();
@@ -71,6 +76,33 @@ class GraphicsManager : public Manager {
   /// Follows the window's size: the scale of the fixed pixel space and the window's view.
   void fitViewToWindow();
 
+  /// A cell waiting for the next flush, in window pixels.
+  struct QueuedCell {
+    Position view_pos;
+    /// The pixels its background rectangle covers; empty when none of them is in the window.
+    sf::IntRect background;
+    sf::Color background_color;
+    /// The glyph's quad and its texture rectangle; zero-sized for a cell without a glyph.
+    sf::FloatRect glyph;
+    sf::FloatRect texture;
+    sf::Color color;
+  };
+
+  /// Index into last_background of a cell of the view, or -1 when the cell's background
+  /// cannot reach into the window.
+  int gridIndex(Position view_pos) const;
+  /// Fills last_background from the queue: the last queued cell of each place.
+  void findLastBackgrounds();
+  /// Draws the backgrounds that end up on top, as runs of one colour.
+  void drawBackgrounds();
+  /// Draws the glyphs in queue order, each cell's glyph after the patches of its
+  /// background that cover glyphs queued before it.
+  void drawGlyphs();
+  /// Whether any pixel of a glyph quad is in the window.
+  bool shows(const sf::FloatRect &quad) const;
+  /// Adds the patches of the last backgrounds of places that cover the glyph of a cell
+  /// queued before them.
+  void findPatches(int index);
 
   sf::Font font;
   sf::RenderWindow *window;
@@ -79,7 +111,24 @@ class GraphicsManager : public Manager {
   int horizontal;
   int vertical;
   Color background_color;
-  sf::VertexArray cells;
+  std::vector<QueuedCell> queue;
+  /// Per place of the grid (the view and a margin): the queue index of its last cell, or -1.
+  std::vector<int> last_background;
+  /// Per grid row: the pixel rows its backgrounds cover, from x up to y (none when equal).
+  std::vector<sf::Vector2i> row_spans;
+  /// The pixel rows where the set of grid rows covering a pixel row changes.
+  std::vector<int> band_edges;
+  /// Per pixel column of a band of rows: the queue index of the background on top, or -1.
+  std::vector<int> column_owner;
+  /// A background drawn again over the part of an earlier glyph that it covers.
+  struct Patch {
+    int index;  ///< the queued cell whose background it is
+    sf::FloatRect rect;
+  };
+  /// Scratch list reused from flush to flush.
+  std::vector<Patch> patches;
+  sf::VertexArray backgrounds;
+  sf::VertexArray glyphs;
   /// Window pixels per pixel of the fixed space: 1 at the full size.
   float window_scale;
 };

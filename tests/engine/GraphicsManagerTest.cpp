@@ -316,20 +316,14 @@ TEST(GraphicsManager, SwapBuffersShowsTheFrameAndClearsToTheBackgroundColour) {
   EXPECT_EQ(image.getPixel(1000, 700), sf::Color::Cyan);
 }
 
-// Cells reach the window in one batch; they must look exactly as if each were drawn on
-// its own as a rectangle shape under a one-character bold text.
+// Cells reach the window together; they must look exactly as if each were drawn on its
+// own as a rectangle shape under a one-character bold text.
 TEST(GraphicsManager, BatchedCellsLookExactlyLikeCellByCellDrawing) {
   GraphicsScope scope;
   ASSERT_EQ(scope.result, 0);
   sf::RenderWindow &window = *graphics().getWindow();
 
-  struct Cell {
-    bw::Position where;
-    char ch;
-    bw::Color color;
-    bw::Color background;
-  };
-  std::vector<Cell> cells;
+  std::vector<bwtest::CellDrawing> cells;
   // Every char value, spread over the grid, overlapping its neighbours' glyphs.
   for (int i = 0; i < 256; i++)
     cells.push_back({bw::Position(3 + (i % 64) * 2, 2 + (i / 64) * 3), static_cast<char>(i),
@@ -346,46 +340,114 @@ TEST(GraphicsManager, BatchedCellsLookExactlyLikeCellByCellDrawing) {
     cells.push_back({where, 'W', bw::GREEN, bw::MAGENTA});
 
   window.clear(sf::Color::Black);
-  for (const Cell &cell : cells) {
+  for (const bwtest::CellDrawing &cell : cells) {
     graphics().setBackgroundColor(cell.background);
-    ASSERT_EQ(graphics().drawCh(cell.where, cell.ch, cell.color), 0);
+    ASSERT_EQ(graphics().drawCh(cell.view, cell.ch, cell.color), 0);
   }
   const sf::Image batched = grab();
+  window.clear(sf::Color::Black);
+  bwtest::drawCellByCell(cells);
+  const sf::Image single = grab();
 
+  std::string first;
+  EXPECT_EQ(bwtest::differingPixels(batched, single, &first), 0)
+      << "first differing pixels:" << first;
+  // The comparison is not empty: the glyphs did draw.
+  EXPECT_GT(pixelsOf(batched, bw::Position(10, 20), sf::Color::Yellow), 20);
+}
+
+namespace {
+
+/// Draws the cells one by one like drawCellByCell, but each glyph as a quad placed at its
+/// pixels of the window rather than as a text moved there. The two differ in rounding
+/// alone: on the rows near the bottom a few glyph pixels of a moved text come out one
+/// step brighter (see StageFrame for whole frames compared with moved texts).
+void drawCellByCellAtWindowPixels(const std::vector<bwtest::CellDrawing> &cells) {
   sf::Font font;
   ASSERT_TRUE(font.loadFromFile(FONT_SOURCE));
-  sf::Text glyph("", font, 30);
+  for (const bwtest::CellDrawing &cell : cells) font.getGlyph(sf::String(cell.ch)[0], 25, true);
+  sf::RenderWindow &window = *graphics().getWindow();
   const float w = graphics().charWidth();
   const float h = graphics().charHeight();
-  window.clear(sf::Color::Black);
-  for (const Cell &cell : cells) {
-    const bw::Position p = graphics().spacesToPixels(cell.where);
+  for (const bwtest::CellDrawing &cell : cells) {
+    const bw::Position p = graphics().spacesToPixels(cell.view);
     sf::RectangleShape rectangle(sf::Vector2f(w, h - 1));
     rectangle.setFillColor(bw::brimwickColorToSFMLColor(cell.background));
     rectangle.setPosition(p.getX() + w / 2 - 5, p.getY() + h / 2 - 8);
     window.draw(rectangle);
-    glyph.setString(cell.ch);
-    glyph.setStyle(sf::Text::Bold);
-    glyph.setCharacterSize(25);
-    glyph.setFillColor(bw::brimwickColorToSFMLColor(cell.color));
-    glyph.setPosition(static_cast<float>(p.getX()), static_cast<float>(p.getY()));
-    window.draw(glyph);
+    const sf::Uint32 code_point = sf::String(cell.ch)[0];
+    if (code_point == ' ') continue;
+    // sf::Text's quad: one pixel of padding around the glyph and its texture rectangle.
+    const sf::Glyph &glyph = font.getGlyph(code_point, 25, true);
+    const float left = p.getX() + glyph.bounds.left - 1;
+    const float top = p.getY() + 25 + glyph.bounds.top - 1;
+    const float right = left + glyph.bounds.width + 2;
+    const float bottom = top + glyph.bounds.height + 2;
+    const float tex_left = glyph.textureRect.left - 1.f;
+    const float tex_top = glyph.textureRect.top - 1.f;
+    const float tex_right = tex_left + glyph.textureRect.width + 2;
+    const float tex_bottom = tex_top + glyph.textureRect.height + 2;
+    const sf::Color color = bw::brimwickColorToSFMLColor(cell.color);
+    const sf::Vertex quad[] = {
+        sf::Vertex({left, top}, color, {tex_left, tex_top}),
+        sf::Vertex({right, top}, color, {tex_right, tex_top}),
+        sf::Vertex({left, bottom}, color, {tex_left, tex_bottom}),
+        sf::Vertex({left, bottom}, color, {tex_left, tex_bottom}),
+        sf::Vertex({right, top}, color, {tex_right, tex_top}),
+        sf::Vertex({right, bottom}, color, {tex_right, tex_bottom}),
+    };
+    window.draw(quad, 6, sf::Triangles, sf::RenderStates(&font.getTexture(25)));
   }
+}
+
+}  // namespace
+
+// Later cells cover earlier ones wherever they fall, whatever the order: blocks of cells
+// drawn over each other from every side, rows right to left and bottom to top, leaning
+// glyphs, all in several background colours.
+TEST(GraphicsManager, OverlappingCellsInAnyOrderLookExactlyLikeCellByCellDrawing) {
+  GraphicsScope scope;
+  ASSERT_EQ(scope.result, 0);
+  sf::RenderWindow &window = *graphics().getWindow();
+  const std::string glyphs = "WMmw@#%&QOgjpqy|/\\_[]{}()<>=+*~^`',.;:!?AbcXYZ0123456789 ";
+  unsigned seed = 12345;
+  const auto next = [&seed](unsigned range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % range);
+  };
+  std::vector<bwtest::CellDrawing> cells;
+  for (int block = 0; block < 60; block++) {
+    const int left = next(170) - 5;
+    const int top = next(54) - 3;
+    const int width = 1 + next(12);
+    const int height = 1 + next(5);
+    const bool backwards = next(2) == 1;
+    const bw::Color color = static_cast<bw::Color>(next(8));
+    const bw::Color background = static_cast<bw::Color>(next(8));
+    for (int row = 0; row < height; row++)
+      for (int column = 0; column < width; column++) {
+        const int x = backwards ? left + width - 1 - column : left + column;
+        const int y = backwards ? top + height - 1 - row : top + row;
+        cells.push_back({bw::Position(x, y), glyphs[next(glyphs.size())], color, background});
+      }
+  }
+  // A full row and column of wide glyphs under everything else.
+  for (int x = 0; x < 160; x++) cells.insert(cells.begin(), bwtest::CellDrawing{bw::Position(x, 24), 'W', bw::WHITE, bw::BLUE});
+  for (int y = 0; y < 48; y++) cells.insert(cells.begin(), bwtest::CellDrawing{bw::Position(80, y), 'M', bw::RED, bw::GREEN});
+
+  window.clear(sf::Color::Black);
+  for (const bwtest::CellDrawing &cell : cells) {
+    graphics().setBackgroundColor(cell.background);
+    graphics().drawCh(cell.view, cell.ch, cell.color);
+  }
+  const sf::Image together = grab();
+  window.clear(sf::Color::Black);
+  drawCellByCellAtWindowPixels(cells);
   const sf::Image single = grab();
 
-  int differing = 0;
-  std::ostringstream first;
-  for (unsigned y = 0; y < batched.getSize().y; y++)
-    for (unsigned x = 0; x < batched.getSize().x; x++)
-      if (batched.getPixel(x, y) != single.getPixel(x, y)) {
-        if (differing++ < 10)
-          first << " (" << x << "," << y << ") " << bwtest::str(batched.getPixel(x, y)) << " vs "
-                << bwtest::str(single.getPixel(x, y));
-      }
-  EXPECT_EQ(differing, 0) << "first differing pixels:" << first.str();
-
-  // The comparison is not empty: the glyphs did draw.
-  EXPECT_GT(pixelsOf(batched, bw::Position(10, 20), sf::Color::Yellow), 20);
+  std::string first;
+  EXPECT_EQ(bwtest::differingPixels(together, single, &first), 0)
+      << "first differing pixels:" << first;
 }
 
 namespace {
@@ -409,14 +471,6 @@ void drawEveryCellThatCouldShow(bw::Position at, const bw::Frame &frame, bw::Col
                         ch, color);
     }
   }
-}
-
-int differingPixels(const sf::Image &a, const sf::Image &b) {
-  int differing = 0;
-  for (unsigned y = 0; y < a.getSize().y; y++)
-    for (unsigned x = 0; x < a.getSize().x; x++)
-      if (a.getPixel(x, y) != b.getPixel(x, y)) differing++;
-  return differing;
 }
 
 int pixelsNotBlack(const sf::Image &image) {
@@ -469,7 +523,7 @@ TEST(GraphicsManager, DrawFrameDrawsOnlyTheCellsThatCanShowAndTheSamePicture) {
     if (!c.centered) drawEveryCellThatCouldShow(c.at, c.frame, bw::YELLOW);
     const sf::Image whole = grab();
 
-    EXPECT_EQ(differingPixels(clamped, whole), 0) << c.what;
+    EXPECT_EQ(bwtest::differingPixels(clamped, whole), 0) << c.what;
     EXPECT_EQ(pixelsNotBlack(clamped) > 0, c.shows) << c.what;
   }
 }

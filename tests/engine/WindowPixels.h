@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <SFML/Graphics.hpp>
 #include <gtest/gtest.h>
@@ -89,6 +90,63 @@ inline std::string str(sf::Color c) {
   std::ostringstream text;
   text << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
   return text.str();
+}
+
+/// One drawCh call: the cell of the view, the character, its colour and the background
+/// colour set at the time.
+struct CellDrawing {
+  bw::Position view;
+  char ch;
+  bw::Color color;
+  bw::Color background;
+};
+
+/// Draws the cells straight into the window in their order, each on its own as a
+/// rectangle shape under a one-character bold text: the picture drawCh must give.
+inline void drawCellByCell(const std::vector<CellDrawing> &cells) {
+  static sf::Font font;
+  static const bool loaded = font.loadFromFile(BW_SOURCE_DIR "/bw-font.ttf");
+  ASSERT_TRUE(loaded);
+  // The glyphs go into the font's texture first, in the order the manager asks for them:
+  // the texture then has the size and layout it has when the manager draws, and glyphs
+  // sample it alike (a texture that grows in between may shift a sample by one step).
+  for (const CellDrawing &cell : cells) {
+    const sf::Uint32 code_point = sf::String(cell.ch)[0];
+    if (code_point != ' ' && code_point != '\t' && code_point != '\n' && code_point != '\r')
+      font.getGlyph(code_point, 25, true);
+  }
+  sf::RenderWindow &window = *graphics().getWindow();
+  sf::Text glyph("", font, 30);
+  const float w = graphics().charWidth();
+  const float h = graphics().charHeight();
+  for (const CellDrawing &cell : cells) {
+    const bw::Position p = graphics().spacesToPixels(cell.view);
+    sf::RectangleShape rectangle(sf::Vector2f(w, h - 1));
+    rectangle.setFillColor(bw::brimwickColorToSFMLColor(cell.background));
+    rectangle.setPosition(p.getX() + w / 2 - 5, p.getY() + h / 2 - 8);
+    window.draw(rectangle);
+    glyph.setString(cell.ch);
+    glyph.setStyle(sf::Text::Bold);
+    glyph.setCharacterSize(25);
+    glyph.setFillColor(bw::brimwickColorToSFMLColor(cell.color));
+    glyph.setPosition(static_cast<float>(p.getX()), static_cast<float>(p.getY()));
+    window.draw(glyph);
+  }
+}
+
+/// How many pixels of two pictures of one size differ; the first few go to `first`.
+inline int differingPixels(const sf::Image &a, const sf::Image &b, std::string *first = nullptr) {
+  int differing = 0;
+  std::ostringstream text;
+  for (unsigned y = 0; y < a.getSize().y; y++)
+    for (unsigned x = 0; x < a.getSize().x; x++)
+      if (a.getPixel(x, y) != b.getPixel(x, y)) {
+        if (differing++ < 10)
+          text << " (" << x << "," << y << ") " << str(a.getPixel(x, y)) << " vs "
+               << str(b.getPixel(x, y));
+      }
+  if (first != nullptr) *first = text.str();
+  return differing;
 }
 
 }  // namespace bwtest

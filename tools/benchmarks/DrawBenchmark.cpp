@@ -9,72 +9,30 @@
 #include <SFML/Graphics.hpp>
 #include <benchmark/benchmark.h>
 
-#include "Frame.h"
 #include "GraphicsManager.h"
+#include "Pictures.h"
 #include "Position.h"
 
 namespace {
 
-const int COLUMNS = 160;
-const int ROWS = 48;
-// Frames cycle through this many pictures, so every frame differs from the last.
-const int VARIANTS = 8;
-
-char cellCharacter(int x, int y, int variant) {
-  return static_cast<char>(' ' + (x + 7 * y + 13 * variant) % 95);
-}
-
-bw::Color cellColor(int y, int variant) { return static_cast<bw::Color>((y + variant) % 8); }
-
-/// One 160 x 1 frame per row and picture.
-std::vector<bw::Frame> makeRows() {
-  std::vector<bw::Frame> rows;
-  for (int variant = 0; variant < VARIANTS; variant++) {
-    for (int y = 0; y < ROWS; y++) {
-      std::string text;
-      for (int x = 0; x < COLUMNS; x++) text += cellCharacter(x, y, variant);
-      rows.emplace_back(COLUMNS, 1, text);
-    }
-  }
-  return rows;
-}
-
 void DrawBatched(benchmark::State &state) {
-  bw::GraphicsManager &graphics = bw::GraphicsManager::getInstance();
-  const std::vector<bw::Frame> rows = makeRows();
-  auto drawScreen = [&](int variant) {
-    for (int y = 0; y < ROWS; y++) {
-      graphics.drawFrame(bw::Position(0, y), rows[variant * ROWS + y], false,
-                         cellColor(y, variant));
-    }
-    graphics.swapBuffers();
-  };
+  ChangingScreen screen;
   // The first pictures render the glyphs into the font's texture; that is not timed.
-  for (int variant = 0; variant < VARIANTS; variant++) drawScreen(variant);
-  int variant = 0;
-  for (auto _ : state) {
-    drawScreen(variant);
-    variant = (variant + 1) % VARIANTS;
-  }
-  state.counters["cells/s"] = benchmark::Counter(static_cast<double>(COLUMNS * ROWS),
+  for (int picture = 0; picture < 8; picture++) screen.show();
+  for (auto _ : state) screen.show();
+  state.counters["cells/s"] = benchmark::Counter(static_cast<double>(SCREEN_COLUMNS * SCREEN_ROWS),
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 
-/// DrawBatched without the drawing: only queueing the cells, which is all the CPU work
-/// of the engine's own; the rest is the rasteriser filling the window.
+/// DrawBatched without the drawing: only queueing the cells. A fixed number of frames:
+/// the untimed drawing of each would otherwise stretch the run to minutes.
 void DrawBatchedQueueOnly(benchmark::State &state) {
-  bw::GraphicsManager &graphics = bw::GraphicsManager::getInstance();
-  const std::vector<bw::Frame> rows = makeRows();
-  int variant = 0;
+  ChangingScreen screen;
   for (auto _ : state) {
-    for (int y = 0; y < ROWS; y++) {
-      graphics.drawFrame(bw::Position(0, y), rows[variant * ROWS + y], false,
-                         cellColor(y, variant));
-    }
+    screen.queue();
     state.PauseTiming();
-    graphics.swapBuffers();
+    bw::GraphicsManager::getInstance().swapBuffers();
     state.ResumeTiming();
-    variant = (variant + 1) % VARIANTS;
   }
 }
 
@@ -90,9 +48,9 @@ void DrawPerCell(benchmark::State &state) {
   sf::Text text("", font, 30);
   graphics.swapBuffers();  // nothing of the other benchmark stays queued
   auto drawScreen = [&](int variant) {
-    for (int y = 0; y < ROWS; y++) {
-      const sf::Color color = bw::brimwickColorToSFMLColor(cellColor(y, variant));
-      for (int x = 0; x < COLUMNS; x++) {
+    for (int y = 0; y < SCREEN_ROWS; y++) {
+      const sf::Color color = bw::brimwickColorToSFMLColor(screenColor(y, variant));
+      for (int x = 0; x < SCREEN_COLUMNS; x++) {
         const bw::Position pixels = graphics.spacesToPixels(bw::Position(x, y));
         const float px = static_cast<float>(pixels.getX());
         const float py = static_cast<float>(pixels.getY());
@@ -100,7 +58,7 @@ void DrawPerCell(benchmark::State &state) {
         rectangle.setFillColor(background);
         rectangle.setPosition(px + 1.4f, py + 8.f);
         window.draw(rectangle);
-        text.setString(sf::String(cellCharacter(x, y, variant)));
+        text.setString(sf::String(screenCharacter(x, y, variant)));
         text.setStyle(sf::Text::Bold);
         text.setCharacterSize(25);
         text.setFillColor(color);
@@ -111,13 +69,14 @@ void DrawPerCell(benchmark::State &state) {
     window.display();
     window.clear(background);
   };
-  for (int variant = 0; variant < VARIANTS; variant++) drawScreen(variant);
+  const int pictures = 8;
+  for (int variant = 0; variant < pictures; variant++) drawScreen(variant);
   int variant = 0;
   for (auto _ : state) {
     drawScreen(variant);
-    variant = (variant + 1) % VARIANTS;
+    variant = (variant + 1) % pictures;
   }
-  state.counters["cells/s"] = benchmark::Counter(static_cast<double>(COLUMNS * ROWS),
+  state.counters["cells/s"] = benchmark::Counter(static_cast<double>(SCREEN_COLUMNS * SCREEN_ROWS),
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 
@@ -132,5 +91,5 @@ void DrawNothing(benchmark::State &state) {
 
 BENCHMARK(DrawNothing)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawBatched)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(DrawBatchedQueueOnly)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawBatchedQueueOnly)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawPerCell)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -16,6 +16,7 @@ void RatioReporter::ReportRuns(const std::vector<Run> &reports) {
     const bool real_time = !run.run_name.time_type.empty();
     times[name] = real_time ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
     cpu_times[name] = run.GetAdjustedCPUTime();
+    for (const auto &counter : run.counters) times[name + ":" + counter.first] = counter.second;
   }
 }
 

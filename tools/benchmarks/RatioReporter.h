@@ -13,7 +13,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   struct Ratio {
     std::string label;
-    std::string numerator;    ///< a benchmark's name and arguments, e.g. "WorldUpdate/5000"
+    /// A benchmark's name and arguments, e.g. "WorldUpdate/5000", or one of its counters,
+    /// e.g. "DrawTurnAbout:full_ms".
+    std::string numerator;
     std::string denominator;
     double target;            ///< the largest ratio wanted; 0 for none
     bool cpu_time = false;    ///< compare CPU times even of benchmarks timed in real time
@@ -26,7 +28,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::vector<Ratio> ratios;
-  /// Time per iteration by benchmark: real time for those measured in real time, else CPU.
+  /// Time per iteration by benchmark: real time for those measured in real time, else CPU;
+  /// and the value of each counter, by benchmark and counter name.
   std::map<std::string, double> times;
   std::map<std::string, double> cpu_times;
 };

@@ -1,5 +1,6 @@
 // The benchmark program: starts the engine as the game does, in a scratch folder holding the
-// font (and the log), runs the benchmarks and prints the ratios between them.
+// font, the game's sprites and sounds (and the log), runs the benchmarks and prints the
+// ratios between them.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -28,6 +29,9 @@ int main(int argc, char **argv) {
   std::filesystem::current_path(scratch);
   std::filesystem::copy_file(std::filesystem::path(BW_SOURCE_DIR) / bw::FONT_FILE_DEFAULT,
                              bw::FONT_FILE_DEFAULT);
+  for (const char *folder : {"sprites", "sounds"}) {
+    std::filesystem::create_directory_symlink(std::filesystem::path(BW_SOURCE_DIR) / folder, folder);
+  }
 
   bw::GameManager &game_manager = bw::GameManager::getInstance();
   bw::LogManager::getInstance().startUp();
@@ -38,6 +42,14 @@ int main(int argc, char **argv) {
     status = 1;
   } else {
     RatioReporter reporter({
+        {"turn about: full frame / floor (one full-window quad)", "DrawTurnAbout:full_ms",
+         "DrawTurnAbout:floor_ms", 2},
+        {"turn about: first-stage frame / floor", "DrawTurnAbout:stage_ms",
+         "DrawTurnAbout:floor_ms", 0},
+        {"drawing: full frame / floor (one full-window quad)", "DrawBatched", "DrawFloor", 2},
+        {"drawing: first-stage frame / floor", "DrawStageFrame", "DrawFloor", 0},
+        {"drawing: per-cell draw calls / floor", "DrawPerCell", "DrawFloor", 0},
+        {"drawing: showing an empty window / floor", "DrawNothing", "DrawFloor", 0},
         {"drawing: batched / per-cell draw calls", "DrawBatched", "DrawPerCell", 0.1},
         {"drawing: batched / per-cell, CPU time of this process", "DrawBatched", "DrawPerCell",
          0.1, true},
