@@ -71,17 +71,10 @@ void GameManager::run() {
   int step_count = 0;
   while (!game_over) {
     clock.delta();
-
-    InputManager::getInstance().getInput();
-    const EventStep step(step_count);
-    onEvent(&step);
-    WorldManager::getInstance().update();
-    step_count++;
-    WorldManager::getInstance().draw();
     // The frame is drawn now and shown at its deadline, after the sleep, so that frames
     // are shown at a steady beat however long each took to draw.
+    playFrame(step_count++);
     GraphicsManager &graphics_manager = GraphicsManager::getInstance();
-    if (graphics_manager.getWindow() != nullptr) graphics_manager.flush();
 
     const int64_t loop_time = clock.split();
     const int64_t sleep_time = frameSleepTime(frame_time, loop_time, adjust_time);
@@ -97,6 +90,16 @@ void GameManager::run() {
                                          static_cast<long long>((measured - sleep_time) / 1000));
     }
   }
+}
+
+void GameManager::playFrame(int step_count) {
+  InputManager::getInstance().getInput();
+  const EventStep step(step_count);
+  onEvent(&step);
+  WorldManager::getInstance().update();
+  WorldManager::getInstance().draw();
+  GraphicsManager &graphics_manager = GraphicsManager::getInstance();
+  if (graphics_manager.getWindow() != nullptr) graphics_manager.flush();
 }
 
 void GameManager::setGameOver(bool new_game_over) { game_over = new_game_over; }

@@ -29,6 +29,9 @@ class GameManager : public Manager {
 
   /// Runs frames every frame_time milliseconds until game over is set.
   void run();
+  /// One frame's work without its pacing: input, the step event numbered step_count, the
+  /// world's update and drawing. The frame is drawn but not shown (swapBuffers shows it).
+  void playFrame(int step_count);
 
   void setGameOver(bool game_over = true);
   bool getGameOver() const;

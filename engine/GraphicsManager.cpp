@@ -281,8 +281,8 @@ int GraphicsManager::drawCh(Position world_pos, char ch, Color color) {
   // Window pixels: the fixed pixel space scaled to the window (the same at the full size).
   const float cell_width = charWidth() * window_scale;
   const float cell_height = charHeight() * window_scale;
-  const float px = static_cast<float>(static_cast<int>(view_pos.getX() * cell_width));
-  const float py = static_cast<float>(static_cast<int>(view_pos.getY() * cell_height));
+  const float px = static_cast<float>(static_cast<int>(static_cast<float>(view_pos.getX()) * cell_width));
+  const float py = static_cast<float>(static_cast<int>(static_cast<float>(view_pos.getY()) * cell_height));
 
   QueuedCell cell;
   cell.view_pos = view_pos;
@@ -301,7 +301,7 @@ int GraphicsManager::drawCh(Position world_pos, char ch, Color color) {
     const unsigned int size = glyphSize();
     const sf::Glyph &glyph = font.getGlyph(code_point, size, true);
     cell.glyph = sf::FloatRect(px + glyph.bounds.left - GLYPH_PADDING,
-                               py + size + glyph.bounds.top - GLYPH_PADDING,
+                               py + static_cast<float>(size) + glyph.bounds.top - GLYPH_PADDING,
                                glyph.bounds.width + 2 * GLYPH_PADDING,
                                glyph.bounds.height + 2 * GLYPH_PADDING);
     cell.texture = sf::FloatRect(static_cast<float>(glyph.textureRect.left) - GLYPH_PADDING,
@@ -406,7 +406,8 @@ int GraphicsManager::gridIndex(Position view_pos) const {
 }
 
 void GraphicsManager::findLastBackgrounds() {
-  last_background.assign((horizontal + 2 * GRID_MARGIN) * (vertical + 2 * GRID_MARGIN), -1);
+  last_background.assign(
+      static_cast<std::size_t>(horizontal + 2 * GRID_MARGIN) * (vertical + 2 * GRID_MARGIN), -1);
   for (int i = 0; i < static_cast<int>(queue.size()); i++) {
     const int place = gridIndex(queue[i].view_pos);
     if (place >= 0 && queue[i].background.width > 0) {
@@ -589,21 +590,21 @@ sf::RenderWindow *GraphicsManager::getWindow() const {
 }
 
 float GraphicsManager::charWidth() const {
-  return static_cast<float>(horizontal_pixels) / horizontal;
+  return static_cast<float>(horizontal_pixels) / static_cast<float>(horizontal);
 }
 
 float GraphicsManager::charHeight() const {
-  return static_cast<float>(vertical_pixels) / vertical;
+  return static_cast<float>(vertical_pixels) / static_cast<float>(vertical);
 }
 
 Position GraphicsManager::spacesToPixels(Position spaces) const {
-  return Position(static_cast<int>(spaces.getX() * charWidth()),
-                  static_cast<int>(spaces.getY() * charHeight()));
+  return Position(static_cast<int>(static_cast<float>(spaces.getX()) * charWidth()),
+                  static_cast<int>(static_cast<float>(spaces.getY()) * charHeight()));
 }
 
 Position GraphicsManager::pixelsToSpaces(Position pixels) const {
-  return Position(static_cast<int>(pixels.getX() / charWidth()),
-                  static_cast<int>(pixels.getY() / charHeight()));
+  return Position(static_cast<int>(static_cast<float>(pixels.getX()) / charWidth()),
+                  static_cast<int>(static_cast<float>(pixels.getY()) / charHeight()));
 }
 
 Position GraphicsManager::windowToPixels(Position window_pixels) const {

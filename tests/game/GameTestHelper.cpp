@@ -132,10 +132,9 @@ int FrameDriver::frame() {
   for (int key : held) {
     sendKey(static_cast<bw::Input::Key>(key), bw::KEY_DOWN);
   }
+  // The game loop's own frame; the window has no focus, so only the keys above reach it.
   const int this_step = step++;
-  sendStep(this_step);
-  bw::WorldManager::getInstance().update();
-  bw::WorldManager::getInstance().draw();
+  bw::GameManager::getInstance().playFrame(this_step);
   bw::GraphicsManager::getInstance().swapBuffers();
   return this_step;
 }
