@@ -25,6 +25,9 @@ run_unit_tests() {
   ctest --test-dir "$1" --output-on-failure -j"$jobs"
 }
 
+echo "== formatting =="
+tools/check_format.sh
+
 echo "== normal build =="
 cmake --preset test >/dev/null
 cmake --build build -j"$jobs"

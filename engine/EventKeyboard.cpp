@@ -9,20 +9,12 @@ EventKeyboard::EventKeyboard(Input::Key new_key, EventKeyboardAction new_action)
   setType(KEYBOARD_EVENT);
 }
 
-void EventKeyboard::setKey(Input::Key new_key) {
-  key = new_key;
-}
+void EventKeyboard::setKey(Input::Key new_key) { key = new_key; }
 
-Input::Key EventKeyboard::getKey() const {
-  return key;
-}
+Input::Key EventKeyboard::getKey() const { return key; }
 
-void EventKeyboard::setAction(EventKeyboardAction new_action) {
-  action = new_action;
-}
+void EventKeyboard::setAction(EventKeyboardAction new_action) { action = new_action; }
 
-EventKeyboardAction EventKeyboard::getAction() const {
-  return action;
-}
+EventKeyboardAction EventKeyboard::getAction() const { return action; }
 
 }  // namespace bw

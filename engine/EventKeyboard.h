@@ -9,6 +9,8 @@ const std::string KEYBOARD_EVENT = "bw::keyboard";
 
 namespace Input {
 /// The engine's keys; every other key is UNDEFINED_KEY.
+// Grouped as on a keyboard, in the order of their values.
+// clang-format off
 enum Key : int {
   UNDEFINED_KEY = -1,
   SPACE, RETURN, ESCAPE, TAB, LEFT_ARROW, RIGHT_ARROW, UP_ARROW, DOWN_ARROW,
@@ -18,6 +20,7 @@ enum Key : int {
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   NUM1, NUM2, NUM3, NUM4, NUM5, NUM6, NUM7, NUM8, NUM9, NUM0,
 };
+// clang-format on
 }  // namespace Input
 
 enum EventKeyboardAction : int {

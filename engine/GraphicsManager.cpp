@@ -1,5 +1,6 @@
 #include "GraphicsManager.h"
 
+#include <SFML/OpenGL.hpp>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,8 +11,6 @@
 #include "LogManager.h"
 #include "ResourceManager.h"
 #include "utility.h"
-
-#include <SFML/OpenGL.hpp>
 
 // Last: Xlib's macros (None, Status, Bool) would clash with names in other headers.
 #include <X11/Xatom.h>
@@ -81,9 +80,9 @@ UsableArea usableArea(Display *display) {
   unsigned long count = 0;
   unsigned long remaining = 0;
   unsigned char *data = nullptr;
-  const int status = XGetWindowProperty(display, RootWindow(display, screen), work_area, 0, 4,
-                                        False, XA_CARDINAL, &type, &format, &count, &remaining,
-                                        &data);
+  const int status =
+      XGetWindowProperty(display, RootWindow(display, screen), work_area, 0, 4, False, XA_CARDINAL,
+                         &type, &format, &count, &remaining, &data);
   if (status == Success && data != nullptr && format == 32 && count >= 4) {
     // Xlib hands 32-bit properties over as longs.
     const long *values = reinterpret_cast<const long *>(data);
@@ -114,8 +113,8 @@ bool drawsNoGlyph(sf::Uint32 code_point) {
 }
 
 int clampToInt(int64_t value) {
-  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
-                                              std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // The window pixels whose centres lie in rect (as the rasteriser fills it), cut to the
@@ -207,9 +206,7 @@ GraphicsManager::GraphicsManager()
   setType("GraphicsManager");
 }
 
-GraphicsManager::~GraphicsManager() {
-  shutDown();
-}
+GraphicsManager::~GraphicsManager() { shutDown(); }
 
 GraphicsManager &GraphicsManager::getInstance() {
   static GraphicsManager graphics_manager;
@@ -281,16 +278,18 @@ int GraphicsManager::drawCh(Position world_pos, char ch, Color color) {
   // Window pixels: the fixed pixel space scaled to the window (the same at the full size).
   const float cell_width = charWidth() * window_scale;
   const float cell_height = charHeight() * window_scale;
-  const float px = static_cast<float>(static_cast<int>(static_cast<float>(view_pos.getX()) * cell_width));
-  const float py = static_cast<float>(static_cast<int>(static_cast<float>(view_pos.getY()) * cell_height));
+  const float px =
+      static_cast<float>(static_cast<int>(static_cast<float>(view_pos.getX()) * cell_width));
+  const float py =
+      static_cast<float>(static_cast<int>(static_cast<float>(view_pos.getY()) * cell_height));
 
   QueuedCell cell;
   cell.view_pos = view_pos;
   // Opaque background under every character, spaces included.
-  cell.background = coveredPixels(sf::FloatRect(px + cell_width / 2 - 5 * window_scale,
-                                                py + cell_height / 2 - 8 * window_scale,
-                                                cell_width, cell_height - window_scale),
-                                  window->getSize());
+  cell.background = coveredPixels(
+      sf::FloatRect(px + cell_width / 2 - 5 * window_scale, py + cell_height / 2 - 8 * window_scale,
+                    cell_width, cell_height - window_scale),
+      window->getSize());
   cell.background_color = brimwickColorToSFMLColor(background_color);
   cell.color = brimwickColorToSFMLColor(color);
 
@@ -561,33 +560,19 @@ int GraphicsManager::swapBuffers() {
   return 0;
 }
 
-void GraphicsManager::setBackgroundColor(Color color) {
-  background_color = color;
-}
+void GraphicsManager::setBackgroundColor(Color color) { background_color = color; }
 
-Color GraphicsManager::getBackgroundColor() const {
-  return background_color;
-}
+Color GraphicsManager::getBackgroundColor() const { return background_color; }
 
-int GraphicsManager::getHorizontal() const {
-  return horizontal;
-}
+int GraphicsManager::getHorizontal() const { return horizontal; }
 
-int GraphicsManager::getVertical() const {
-  return vertical;
-}
+int GraphicsManager::getVertical() const { return vertical; }
 
-int GraphicsManager::getHorizontalPixels() const {
-  return horizontal_pixels;
-}
+int GraphicsManager::getHorizontalPixels() const { return horizontal_pixels; }
 
-int GraphicsManager::getVerticalPixels() const {
-  return vertical_pixels;
-}
+int GraphicsManager::getVerticalPixels() const { return vertical_pixels; }
 
-sf::RenderWindow *GraphicsManager::getWindow() const {
-  return window;
-}
+sf::RenderWindow *GraphicsManager::getWindow() const { return window; }
 
 float GraphicsManager::charWidth() const {
   return static_cast<float>(horizontal_pixels) / static_cast<float>(horizontal);

@@ -1,10 +1,9 @@
 #ifndef BW_GRAPHICS_MANAGER_H
 #define BW_GRAPHICS_MANAGER_H
 
+#include <SFML/Graphics.hpp>
 #include <string>
 #include <vector>
-
-#include <SFML/Graphics.hpp>
 
 #include "Color.h"
 #include "Manager.h"
@@ -25,8 +24,7 @@ const std::string FONT_FILE_DEFAULT = "bw-font.ttf";
 
 /// The window size for a usable screen area: the full size when it fits, else the largest
 /// 4:3 size that does (never below 4 x 3 pixels).
-sf::Vector2u fittedWindowSize(int usable_width, int usable_height, int full_width,
-                              int full_height);
+sf::Vector2u fittedWindowSize(int usable_width, int usable_height, int full_width, int full_height);
 
 /// Owns the window and draws coloured characters on a grid of opaque cells. Cells are
 /// queued and reach the window at a flush in two draw calls: first the backgrounds that

@@ -12,23 +12,23 @@ namespace {
 
 // The SFML keys the engine knows, at the index of their engine value; polled every frame.
 const sf::Keyboard::Key polled_keys[] = {
-    sf::Keyboard::Space,    sf::Keyboard::Enter,    sf::Keyboard::Escape, sf::Keyboard::Tab,
-    sf::Keyboard::Left,     sf::Keyboard::Right,    sf::Keyboard::Up,     sf::Keyboard::Down,
-    sf::Keyboard::Pause,    sf::Keyboard::Hyphen,   sf::Keyboard::Equal,  sf::Keyboard::Tilde,
-    sf::Keyboard::Period,   sf::Keyboard::Comma,    sf::Keyboard::Slash,  sf::Keyboard::LControl,
-    sf::Keyboard::RControl, sf::Keyboard::LShift,   sf::Keyboard::RShift, sf::Keyboard::F1,
-    sf::Keyboard::F2,       sf::Keyboard::F3,       sf::Keyboard::F4,     sf::Keyboard::F5,
-    sf::Keyboard::F6,       sf::Keyboard::F7,       sf::Keyboard::F8,     sf::Keyboard::F9,
-    sf::Keyboard::F10,      sf::Keyboard::F11,      sf::Keyboard::F12,    sf::Keyboard::A,
-    sf::Keyboard::B,        sf::Keyboard::C,        sf::Keyboard::D,      sf::Keyboard::E,
-    sf::Keyboard::F,        sf::Keyboard::G,        sf::Keyboard::H,      sf::Keyboard::I,
-    sf::Keyboard::J,        sf::Keyboard::K,        sf::Keyboard::L,      sf::Keyboard::M,
-    sf::Keyboard::N,        sf::Keyboard::O,        sf::Keyboard::P,      sf::Keyboard::Q,
-    sf::Keyboard::R,        sf::Keyboard::S,        sf::Keyboard::T,      sf::Keyboard::U,
-    sf::Keyboard::V,        sf::Keyboard::W,        sf::Keyboard::X,      sf::Keyboard::Y,
-    sf::Keyboard::Z,        sf::Keyboard::Num1,     sf::Keyboard::Num2,   sf::Keyboard::Num3,
-    sf::Keyboard::Num4,     sf::Keyboard::Num5,     sf::Keyboard::Num6,   sf::Keyboard::Num7,
-    sf::Keyboard::Num8,     sf::Keyboard::Num9,     sf::Keyboard::Num0,
+    sf::Keyboard::Space,    sf::Keyboard::Enter,  sf::Keyboard::Escape, sf::Keyboard::Tab,
+    sf::Keyboard::Left,     sf::Keyboard::Right,  sf::Keyboard::Up,     sf::Keyboard::Down,
+    sf::Keyboard::Pause,    sf::Keyboard::Hyphen, sf::Keyboard::Equal,  sf::Keyboard::Tilde,
+    sf::Keyboard::Period,   sf::Keyboard::Comma,  sf::Keyboard::Slash,  sf::Keyboard::LControl,
+    sf::Keyboard::RControl, sf::Keyboard::LShift, sf::Keyboard::RShift, sf::Keyboard::F1,
+    sf::Keyboard::F2,       sf::Keyboard::F3,     sf::Keyboard::F4,     sf::Keyboard::F5,
+    sf::Keyboard::F6,       sf::Keyboard::F7,     sf::Keyboard::F8,     sf::Keyboard::F9,
+    sf::Keyboard::F10,      sf::Keyboard::F11,    sf::Keyboard::F12,    sf::Keyboard::A,
+    sf::Keyboard::B,        sf::Keyboard::C,      sf::Keyboard::D,      sf::Keyboard::E,
+    sf::Keyboard::F,        sf::Keyboard::G,      sf::Keyboard::H,      sf::Keyboard::I,
+    sf::Keyboard::J,        sf::Keyboard::K,      sf::Keyboard::L,      sf::Keyboard::M,
+    sf::Keyboard::N,        sf::Keyboard::O,      sf::Keyboard::P,      sf::Keyboard::Q,
+    sf::Keyboard::R,        sf::Keyboard::S,      sf::Keyboard::T,      sf::Keyboard::U,
+    sf::Keyboard::V,        sf::Keyboard::W,      sf::Keyboard::X,      sf::Keyboard::Y,
+    sf::Keyboard::Z,        sf::Keyboard::Num1,   sf::Keyboard::Num2,   sf::Keyboard::Num3,
+    sf::Keyboard::Num4,     sf::Keyboard::Num5,   sf::Keyboard::Num6,   sf::Keyboard::Num7,
+    sf::Keyboard::Num8,     sf::Keyboard::Num9,   sf::Keyboard::Num0,
 };
 
 const int POLLED_KEY_COUNT = sizeof(polled_keys) / sizeof(polled_keys[0]);
@@ -61,9 +61,7 @@ EventMouseButton sfMouseButtonToBwMouseButton(sf::Mouse::Button button) {
   }
 }
 
-InputManager::InputManager() : had_focus(false) {
-  setType("InputManager");
-}
+InputManager::InputManager() : had_focus(false) { setType("InputManager"); }
 
 InputManager &InputManager::getInstance() {
   static InputManager input_manager;
@@ -73,7 +71,8 @@ InputManager &InputManager::getInstance() {
 int InputManager::startUp() {
   GraphicsManager &graphics_manager = GraphicsManager::getInstance();
   if (!graphics_manager.isStarted() || graphics_manager.getWindow() == nullptr) {
-    LogManager::getInstance().writeLog("InputManager can't start without GraphicsManager already started!");
+    LogManager::getInstance().writeLog(
+        "InputManager can't start without GraphicsManager already started!");
     return -1;
   }
   graphics_manager.getWindow()->setKeyRepeatEnabled(false);
@@ -81,9 +80,7 @@ int InputManager::startUp() {
   return Manager::startUp();
 }
 
-void InputManager::shutDown() {
-  Manager::shutDown();
-}
+void InputManager::shutDown() { Manager::shutDown(); }
 
 void InputManager::getInput() {
   if (!isStarted()) {
@@ -115,7 +112,8 @@ void InputManager::dispatchWindowEvents(sf::Window &window, bool focused) {
   sf::Event event;
   while (window.pollEvent(event)) {
     if (event.type == sf::Event::Closed) {
-      LogManager::getInstance().writeLog("InputManager: the window was asked to close; ending the game");
+      LogManager::getInstance().writeLog(
+          "InputManager: the window was asked to close; ending the game");
       GameManager::getInstance().setGameOver(true);
       continue;
     }

@@ -1,10 +1,9 @@
 #ifndef BW_INPUT_MANAGER_H
 #define BW_INPUT_MANAGER_H
 
-#include <bitset>
-
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
+#include <bitset>
 
 #include "EventKeyboard.h"
 #include "EventMouse.h"

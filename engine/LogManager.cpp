@@ -25,8 +25,8 @@ const char *getTimeString() {
 /// the log is opened again; the program goes on without its log. Reads errno; returns -1.
 int reportWriteFailure(const std::string &path, bool &reported) {
   if (!reported) {
-    fprintf(stderr, "Cannot write to log file %s: %s. Log lines are being lost.\n",
-            path.c_str(), strerror(errno));
+    fprintf(stderr, "Cannot write to log file %s: %s. Log lines are being lost.\n", path.c_str(),
+            strerror(errno));
   }
   reported = true;
   return -1;

@@ -26,7 +26,8 @@ class Manager {
   void setType(std::string type);
   std::string getType() const;
 
-  /// Sends the event to every object in the world (a snapshot of the list); returns how many got it.
+  /// Sends the event to every object in the world (a snapshot of the list); returns how many got
+  /// it.
   int onEvent(const Event *event) const;
 
  private:

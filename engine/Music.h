@@ -1,9 +1,8 @@
 #ifndef BW_MUSIC_H
 #define BW_MUSIC_H
 
-#include <string>
-
 #include <SFML/Audio.hpp>
+#include <string>
 
 namespace bw {
 

@@ -151,8 +151,7 @@ static bw::Color stringToColor(const std::string &name) {
 
 // Reads the sprite from the open file; null on any failure. Memory grows only with the
 // lines read, whatever the headers declare.
-static std::unique_ptr<bw::Sprite> readSpriteFile(std::ifstream &file,
-                                                  const std::string &path) {
+static std::unique_ptr<bw::Sprite> readSpriteFile(std::ifstream &file, const std::string &path) {
   bw::LogManager &log_manager = bw::LogManager::getInstance();
   int frame_count = getIntFromFile(file, bw::FRAMES_TOKEN);
   int width = getIntFromFile(file, bw::WIDTH_TOKEN);
@@ -250,8 +249,8 @@ namespace {
 
 // What a load logs when it fails, for one kind of resource.
 struct LoadMessages {
-  std::string full;   // the store is full
-  const char *taken;  // a format for the label that is already taken
+  std::string full;    // the store is full
+  const char *taken;   // a format for the label that is already taken
   const char *failed;  // after the reader's own messages
 };
 
@@ -381,9 +380,7 @@ int ResourceManager::loadMusic(std::string path, std::string label) {
                   [&] { return readResource(&Music::loadMusic, dataPath(path)); });
 }
 
-int ResourceManager::unloadMusic(std::string label) {
-  return music_pieces.remove(label) ? 0 : -1;
-}
+int ResourceManager::unloadMusic(std::string label) { return music_pieces.remove(label) ? 0 : -1; }
 
 Music *ResourceManager::getMusic(std::string label) { return music_pieces.get(label); }
 // NOLINTEND(performance-unnecessary-value-param)

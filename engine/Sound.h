@@ -1,9 +1,8 @@
 #ifndef BW_SOUND_H
 #define BW_SOUND_H
 
-#include <string>
-
 #include <SFML/Audio.hpp>
+#include <string>
 
 namespace bw {
 

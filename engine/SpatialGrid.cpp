@@ -19,8 +19,8 @@ const int64_t MAX_BUCKETS_PER_AXIS = 256;
 const std::size_t BUCKET_ROOM = 8;
 
 int clampToInt(int64_t value) {
-  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
-                                              std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int64_t bucketSize(int64_t cells) {
@@ -141,8 +141,7 @@ void SpatialGrid::findCollisions(const Object *object, Box box, ObjectList &resu
         const Spot &spot = spots[slot];
         // An object in several of these buckets is looked at in the first one only.
         if (column != std::max(spot.left, left) || row != std::max(spot.top, top)) continue;
-        if (spot.max_x < min_x || spot.min_x > max_x || spot.max_y < min_y ||
-            spot.min_y > max_y) {
+        if (spot.max_x < min_x || spot.min_x > max_x || spot.max_y < min_y || spot.min_y > max_y) {
           continue;
         }
         // The exact test of the list walk: boxes that it says meet always share a cell.

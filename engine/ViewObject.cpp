@@ -27,17 +27,11 @@ void ViewObject::setViewString(std::string new_view_string) {
   view_string = std::move(new_view_string);
 }
 
-std::string ViewObject::getViewString() const {
-  return view_string;
-}
+std::string ViewObject::getViewString() const { return view_string; }
 
-void ViewObject::setValue(int new_value) {
-  value = new_value;
-}
+void ViewObject::setValue(int new_value) { value = new_value; }
 
-int ViewObject::getValue() const {
-  return value;
-}
+int ViewObject::getValue() const { return value; }
 
 void ViewObject::setBorder(bool new_border) {
   if (new_border == border) {
@@ -47,17 +41,11 @@ void ViewObject::setBorder(bool new_border) {
   setLocation(location);
 }
 
-bool ViewObject::getBorder() const {
-  return border;
-}
+bool ViewObject::getBorder() const { return border; }
 
-void ViewObject::setColor(Color new_color) {
-  color = new_color;
-}
+void ViewObject::setColor(Color new_color) { color = new_color; }
 
-Color ViewObject::getColor() const {
-  return color;
-}
+Color ViewObject::getColor() const { return color; }
 
 void ViewObject::setLocation(ViewObjectLocation new_location) {
   const Box view = WorldManager::getInstance().getView();
@@ -103,9 +91,7 @@ void ViewObject::setLocation(ViewObjectLocation new_location) {
   location = new_location;
 }
 
-ViewObjectLocation ViewObject::getLocation() const {
-  return location;
-}
+ViewObjectLocation ViewObject::getLocation() const { return location; }
 
 void ViewObject::draw() {
   std::printf("Drawing view object\n");
@@ -120,8 +106,8 @@ void ViewObject::draw() {
     return;
   }
   const std::string dashes(text.size() - 2, '-');
-  graphics_manager.drawString(Position(where.getX(), saturatedAdd(where.getY(), 1)), dashes,
-                              CENTER, color);
+  graphics_manager.drawString(Position(where.getX(), saturatedAdd(where.getY(), 1)), dashes, CENTER,
+                              color);
   graphics_manager.drawString(Position(where.getX(), saturatedSubtract(where.getY(), 1)), dashes,
                               CENTER, color);
 }

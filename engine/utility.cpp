@@ -37,8 +37,7 @@ bool boxIntersectsBox(Box a, Box b) {
                     b.getHorizontal())) {
     return false;
   }
-  return linesOverlap(a.getCorner().getY(), a.getVertical(), b.getCorner().getY(),
-                      b.getVertical());
+  return linesOverlap(a.getCorner().getY(), a.getVertical(), b.getCorner().getY(), b.getVertical());
 }
 
 Box getWorldBox(const Object *object) { return getWorldBox(object, object->getPosition()); }

@@ -59,10 +59,9 @@ bool ActorSteps<Actor>::handleEvent(Actor &actor, const bw::Event *event) {
     actor.onStep();
     return true;
   }
-  if (type == LEVEL_UP_EVENT ||
-      (type == bw::COLLISION_EVENT &&
-       diesInCollision<typename EnemyOf<Actor>::type>(
-           static_cast<const bw::EventCollision *>(event), &actor))) {
+  if (type == LEVEL_UP_EVENT || (type == bw::COLLISION_EVENT &&
+                                 diesInCollision<typename EnemyOf<Actor>::type>(
+                                     static_cast<const bw::EventCollision *>(event), &actor))) {
     bw::WorldManager::getInstance().markForDelete(&actor);
     return true;
   }

@@ -14,7 +14,8 @@ Bullet::Bullet(FACING new_facing, bw::Position new_position, bw::Color new_color
   setType("Bullet");
   const bool left = new_facing == FACING_LEFT;
   setXVelocity(left ? -0.5f : 0.5f);
-  setSprite(bw::ResourceManager::getInstance().getSprite(left ? "bullet_left" : "bullet_right"), true);
+  setSprite(bw::ResourceManager::getInstance().getSprite(left ? "bullet_left" : "bullet_right"),
+            true);
   setSpriteSlowdown(4);
 }
 
@@ -41,10 +42,6 @@ bool Bullet::headingTowards(const bw::Object *object) const {
   return reachesPast(object, facing, getPosition().getX());
 }
 
-FACING Bullet::getFacing() const {
-  return facing;
-}
+FACING Bullet::getFacing() const { return facing; }
 
-bw::Color Bullet::getColor() const {
-  return color;
-}
+bw::Color Bullet::getColor() const { return color; }

@@ -9,9 +9,7 @@ Corporal::Corporal() {
 
 Corporal::~Corporal() {}
 
-void Corporal::onStep() {
-  Foe::onStep();
-}
+void Corporal::onStep() { Foe::onStep(); }
 
 void Corporal::makeDecision() {
   decision_count = (decision_count + 1) % 23;

@@ -1,5 +1,3 @@
 #include "EventLevelUp.h"
 
-EventLevelUp::EventLevelUp() {
-  setType(LEVEL_UP_EVENT);
-}
+EventLevelUp::EventLevelUp() { setType(LEVEL_UP_EVENT); }

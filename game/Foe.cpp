@@ -23,9 +23,7 @@ Foe::Foe() : decision_count(0), action_count(-1), facing(UNDEFINED_FACING), acti
   setAltitude(2);
 }
 
-Foe::~Foe() {
-  Level::getCurrentLevel()->decrementFoeCount();
-}
+Foe::~Foe() { Level::getCurrentLevel()->decrementFoeCount(); }
 
 void Foe::useSpriteSet(const std::string &base) {
   Steps::nameSpriteSet(*this, base);
@@ -81,41 +79,30 @@ bool Foe::isSwingingSwordAt(const bw::Object *object) const {
   return Steps::isSwingingSwordAt(*this, object);
 }
 
-int Foe::getAction() const {
-  return action;
-}
+int Foe::getAction() const { return action; }
 
-int Foe::getActionCount() const {
-  return action_count;
-}
+int Foe::getActionCount() const { return action_count; }
 
-FACING Foe::getFacing() const {
-  return facing;
-}
+FACING Foe::getFacing() const { return facing; }
 
-int Foe::getDecisionCount() const {
-  return decision_count;
-}
+int Foe::getDecisionCount() const { return decision_count; }
 
 void Foe::move() {
   if (!Steps::startWalk(*this)) {
     return;
   }
   const bw::Object *ahead = nearestFoe(this, facing);
-  if (ahead && game_utility::abs(ahead->getPosition().getX() - getPosition().getX()) <= KEEP_DISTANCE) {
+  if (ahead &&
+      game_utility::abs(ahead->getPosition().getX() - getPosition().getX()) <= KEEP_DISTANCE) {
     action = IDLE;
     return;
   }
   Steps::walkOneColumn(*this);
 }
 
-void Foe::stand() {
-  Steps::stand(*this);
-}
+void Foe::stand() { Steps::stand(*this); }
 
-void Foe::stab() {
-  Steps::stab(*this);
-}
+void Foe::stab() { Steps::stab(*this); }
 
 void Foe::shoot() {
   if (Steps::aim(*this)) {

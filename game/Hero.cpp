@@ -26,8 +26,7 @@ void playSound(const std::string &label) {
 
 }  // namespace
 
-Hero::Hero()
-    : player(0), action_count(-1), facing(UNDEFINED_FACING), action(IDLE), bullets(3) {
+Hero::Hero() : player(0), action_count(-1), facing(UNDEFINED_FACING), action(IDLE), bullets(3) {
   setType("Hero");
   setSolidness(bw::BLOCKING);
   setYVelocity(0.5);
@@ -35,9 +34,7 @@ Hero::Hero()
   setAltitude(3);
 }
 
-Hero::~Hero() {
-  Level::getCurrentLevel()->heroHasDied(this);
-}
+Hero::~Hero() { Level::getCurrentLevel()->heroHasDied(this); }
 
 void Hero::useSpriteSet(const std::string &base, int player_number, const char *missing_message) {
   Steps::nameSpriteSet(*this, base);
@@ -97,25 +94,15 @@ bool Hero::isSwingingSwordAt(const bw::Object *object) const {
   return Steps::isSwingingSwordAt(*this, object);
 }
 
-int Hero::getAction() const {
-  return action;
-}
+int Hero::getAction() const { return action; }
 
-int Hero::getActionCount() const {
-  return action_count;
-}
+int Hero::getActionCount() const { return action_count; }
 
-FACING Hero::getFacing() const {
-  return facing;
-}
+FACING Hero::getFacing() const { return facing; }
 
-int Hero::getBullets() const {
-  return bullets;
-}
+int Hero::getBullets() const { return bullets; }
 
-int Hero::getPlayer() const {
-  return player;
-}
+int Hero::getPlayer() const { return player; }
 
 void Hero::onStep() {
   switch (action) {
@@ -148,9 +135,7 @@ void Hero::move() {
   }
 }
 
-void Hero::stand() {
-  Steps::stand(*this);
-}
+void Hero::stand() { Steps::stand(*this); }
 
 void Hero::jump() {
   if (action_count < JUMP_WAIT) {

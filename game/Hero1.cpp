@@ -1,8 +1,6 @@
 #include "Hero1.h"
 
-Hero1::Hero1() {
-  useSpriteSet("pirate1", 1, "Hero1::Hero1 sprite 'pirate1' not found");
-}
+Hero1::Hero1() { useSpriteSet("pirate1", 1, "Hero1::Hero1 sprite 'pirate1' not found"); }
 
 Hero1::~Hero1() {}
 

@@ -2,9 +2,7 @@
 
 #include "GameManager.h"
 
-Hero2::Hero2() {
-  useSpriteSet("pirate2", 2, "Hero2::Hero2 sprite 'pirate2' not found");
-}
+Hero2::Hero2() { useSpriteSet("pirate2", 2, "Hero2::Hero2 sprite 'pirate2' not found"); }
 
 Hero2::~Hero2() {}
 

@@ -14,7 +14,11 @@
 Level *Level::current_level = nullptr;
 
 Level::Level()
-    : foe_count(0), level_countdown(30), first_hero(nullptr), second_hero(nullptr), blank_sprite(1) {
+    : foe_count(0),
+      level_countdown(30),
+      first_hero(nullptr),
+      second_hero(nullptr),
+      blank_sprite(1) {
   setSolidness(bw::INTANGIBLE);
   setAltitude(3);
   current_level = this;
@@ -46,29 +50,17 @@ void Level::spawnHeroes() {
 
 void Level::spawnFoes() {}
 
-void Level::setFoeCount(int count) {
-  foe_count = count;
-}
+void Level::setFoeCount(int count) { foe_count = count; }
 
-int Level::getFoeCount() const {
-  return foe_count;
-}
+int Level::getFoeCount() const { return foe_count; }
 
-void Level::setLevelCountdown(int steps) {
-  level_countdown = steps;
-}
+void Level::setLevelCountdown(int steps) { level_countdown = steps; }
 
-int Level::getLevelCountdown() const {
-  return level_countdown;
-}
+int Level::getLevelCountdown() const { return level_countdown; }
 
-Hero *Level::getFirstHero() const {
-  return first_hero;
-}
+Hero *Level::getFirstHero() const { return first_hero; }
 
-Hero *Level::getSecondHero() const {
-  return second_hero;
-}
+Hero *Level::getSecondHero() const { return second_hero; }
 
 int Level::eventHandler(const bw::Event *event) {
   const std::string event_type = event->getType();

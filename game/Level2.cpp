@@ -6,9 +6,7 @@
 #include "GameManager.h"
 #include "Level3.h"
 
-Level2::Level2() {
-  showTitle("the_forecastle");
-}
+Level2::Level2() { showTitle("the_forecastle"); }
 
 Level2::~Level2() {
   if (!bw::GameManager::getInstance().getGameOver()) {

@@ -5,9 +5,7 @@
 #include "GameManager.h"
 #include "Level4.h"
 
-Level3::Level3() {
-  showTitle("the_deck");
-}
+Level3::Level3() { showTitle("the_deck"); }
 
 Level3::~Level3() {
   if (!bw::GameManager::getInstance().getGameOver()) {

@@ -3,7 +3,8 @@
 
 #include "Level.h"
 
-/// The fourth stage, "the_brig": two corporals and two foes below deck, on black with a white ground.
+/// The fourth stage, "the_brig": two corporals and two foes below deck, on black with a white
+/// ground.
 class Level4 : public Level {
  public:
   Level4();

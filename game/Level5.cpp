@@ -5,9 +5,7 @@
 #include "GameManager.h"
 #include "LevelWin.h"
 
-Level5::Level5() {
-  showTitle("the_hold");
-}
+Level5::Level5() { showTitle("the_hold"); }
 
 Level5::~Level5() {
   if (!bw::GameManager::getInstance().getGameOver()) {

@@ -21,6 +21,4 @@ LevelWin::~LevelWin() {}
 
 void LevelWin::spawnHeroes() {}
 
-void LevelWin::spawnFoes() {
-  bw::GameManager::getInstance().setGameOver(true);
-}
+void LevelWin::spawnFoes() { bw::GameManager::getInstance().setGameOver(true); }

@@ -11,8 +11,13 @@
 namespace {
 
 const char *const SPRITE_SET_FILE_SUFFIXES[] = {
-    ".txt", "_Walk_Left.txt", "_Walk_Right.txt", "_Stab_Left.txt",
-    "_Stab_Right.txt", "_Shoot_Left.txt", "_Shoot_Right.txt",
+    ".txt",
+    "_Walk_Left.txt",
+    "_Walk_Right.txt",
+    "_Stab_Left.txt",
+    "_Stab_Right.txt",
+    "_Shoot_Left.txt",
+    "_Shoot_Right.txt",
 };
 const char *const SPRITE_SET_LABEL_SUFFIXES[] = {
     "", "_walk_left", "_walk_right", "_stab_left", "_stab_right", "_shoot_left", "_shoot_right",
@@ -79,6 +84,4 @@ void loadResources() {
   reportFailure(failed);
 }
 
-void populateWorld() {
-  new Instruction;
-}
+void populateWorld() { new Instruction; }

@@ -21,9 +21,7 @@ int xDistance(const bw::Object *object, int x) {
 
 }  // namespace
 
-int game_utility::abs(int value) {
-  return value > 0 ? value : 0 - value;
-}
+int game_utility::abs(int value) { return value > 0 ? value : 0 - value; }
 
 bw::Object *nearestHero(bw::Position position) {
   const bw::ObjectList objects = bw::WorldManager::getInstance().getAllObjects();
@@ -73,9 +71,9 @@ bool detectEnemies(bw::Object *object1, bw::Object *object2) {
   }
   const bw::Position p1 = object1->getPosition();
   const bw::Position p2 = object2->getPosition();
-  const bw::Box between(bw::Position(std::min(p1.getX(), p2.getX()), std::min(p1.getY(), p2.getY())),
-                        game_utility::abs(p1.getX() - p2.getX()),
-                        game_utility::abs(p1.getY() - p2.getY()));
+  const bw::Box between(
+      bw::Position(std::min(p1.getX(), p2.getX()), std::min(p1.getY(), p2.getY())),
+      game_utility::abs(p1.getX() - p2.getX()), game_utility::abs(p1.getY() - p2.getY()));
 
   const bw::ObjectList objects = bw::WorldManager::getInstance().getAllObjects();
   for (bw::ObjectListIterator it(&objects); !it.isDone(); it.next()) {

@@ -28,8 +28,8 @@ int main() {
   // folder, so it writes nothing where it was started. The font marks a data folder because
   // the game cannot start without it, while a folder named sprites/ or sounds/ is common.
   const std::string cwd = workingFolder();
-  const std::string data_folder = bw::chooseDataFolder(cwd, bw::programFolder(),
-                                                       BW_DATA_FROM_PROGRAM, bw::FONT_FILE_DEFAULT);
+  const std::string data_folder =
+      bw::chooseDataFolder(cwd, bw::programFolder(), BW_DATA_FROM_PROGRAM, bw::FONT_FILE_DEFAULT);
   if (data_folder != cwd) {
     bw::ResourceManager::getInstance().setDataFolder(data_folder);
     if (bw::logToStateFolder() != 0) {

@@ -34,4 +34,4 @@ BW_GAME_PACKAGES=(build-essential cmake libsfml-dev libx11-dev)
 # key presses, screenshots, the fuzzer's compiler and runtime, the linter, and for the
 # Debian package its tools (dpkg-shlibdeps comes with build-essential; the packager needs
 # file) and the desktop entry's validator.
-BW_TEST_PACKAGES=(libgtest-dev python3 xvfb xauth libgl1-mesa-dri xdotool imagemagick x11-utils clang libclang-rt-14-dev clang-tidy file desktop-file-utils)
+BW_TEST_PACKAGES=(libgtest-dev python3 xvfb xauth libgl1-mesa-dri xdotool imagemagick x11-utils clang libclang-rt-14-dev clang-tidy clang-format file desktop-file-utils)

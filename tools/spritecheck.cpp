@@ -189,8 +189,8 @@ void showFrame(const bw::Frame &frame, bw::Color color, bool plain) {
 }
 
 // Loads one file and prints what the loader said and read; true when it loaded.
-bool checkFile(const std::string &shown_path, const std::string &path,
-               const std::string &log_path, bool plain) {
+bool checkFile(const std::string &shown_path, const std::string &path, const std::string &log_path,
+               bool plain) {
   bw::ResourceManager &resource_manager = bw::ResourceManager::getInstance();
   std::printf("== %s ==\n", escaped(shown_path).c_str());
   long log_offset = fileSize(log_path);
@@ -234,8 +234,8 @@ int main(int argc, char **argv) {
   }
   if (!options.keep_log) {
     const char *tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                          "/spritecheck.XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/spritecheck.XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (mkdtemp(buffer.data()) == nullptr || chdir(buffer.data()) != 0) {
@@ -262,8 +262,8 @@ int main(int argc, char **argv) {
 
   bool all_loaded = true;
   for (std::size_t i = 0; i < paths.size(); i++) {
-    all_loaded = checkFile(options.files[i], paths[i], bw::LOGFILE_NAME, options.plain) &&
-                 all_loaded;
+    all_loaded =
+        checkFile(options.files[i], paths[i], bw::LOGFILE_NAME, options.plain) && all_loaded;
   }
 
   resource_manager.shutDown();

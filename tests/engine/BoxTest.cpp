@@ -10,9 +10,7 @@
 using bwtest::str;
 using Lines = std::vector<std::string>;
 
-TEST(Box, DefaultsToASingleCellAtTheOrigin) {
-  EXPECT_EQ(str(bw::Box()), "(0,0) 0x0");
-}
+TEST(Box, DefaultsToASingleCellAtTheOrigin) { EXPECT_EQ(str(bw::Box()), "(0,0) 0x0"); }
 
 TEST(Box, ANegativeExtentIsLoggedAndKept) {
   bwtest::ScopedLog log;
@@ -22,8 +20,9 @@ TEST(Box, ANegativeExtentIsLoggedAndKept) {
   box.setHorizontal(-2);
   box.setVertical(-1);
   EXPECT_EQ(str(box), "(5,6) -2x-1");
-  EXPECT_EQ(bwtest::logMessages(), (Lines{"Trying to set Box's width to a negative number! (-2)",
-                                          "Trying to set Box's height to a negative number! (-1)"}));
+  EXPECT_EQ(bwtest::logMessages(),
+            (Lines{"Trying to set Box's width to a negative number! (-2)",
+                   "Trying to set Box's height to a negative number! (-1)"}));
 }
 
 TEST(Box, TheThreeValueConstructorStoresNegativeExtentsSilently) {

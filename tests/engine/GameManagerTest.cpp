@@ -61,8 +61,8 @@ TEST(GameManager, SleepsWhatIsLeftOfTheFrame) {
 
 TEST(GameManager, AnOverrunFrameShortensTheNextSleep) {
   checkPacing({
-      {40000, -7000, 5},     // overran by 7 ms: no sleep; 5 us measured
-      {10000, 15995, 15995}, // pays back the 7 ms and the 5 us
+      {40000, -7000, 5},      // overran by 7 ms: no sleep; 5 us measured
+      {10000, 15995, 15995},  // pays back the 7 ms and the 5 us
       {10000, 23000, 23000},
   });
 }

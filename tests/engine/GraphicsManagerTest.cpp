@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <SFML/Graphics.hpp>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -8,8 +9,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <SFML/Graphics.hpp>
 
 #include "Frame.h"
 #include "GraphicsManager.h"
@@ -21,8 +20,8 @@ using Lines = std::vector<std::string>;
 
 using bwtest::backgroundRow;
 using bwtest::cellOrigin;
-using bwtest::graphics;
 using bwtest::grab;
+using bwtest::graphics;
 using bwtest::GraphicsScope;
 using bwtest::pixelsOf;
 
@@ -56,10 +55,17 @@ TEST(GraphicsManager, TheWindowIsTheFullSizeWhereItFitsElseTheLargest4By3ThatDoe
     int usable_width, usable_height;
     sf::Vector2u expected;
   } cases[] = {
-      {2048, 1536, {2048, 1536}}, {3840, 2160, {2048, 1536}}, {2560, 1400, {1864, 1398}},
-      {1920, 1080, {1440, 1080}}, {1920, 1040, {1384, 1038}}, {1366, 768, {1024, 768}},
-      {1280, 720, {960, 720}},    {2048, 1535, {2044, 1533}}, {800, 2000, {800, 600}},
-      {2, 2, {4, 3}},             {0, -5, {4, 3}},
+      {2048, 1536, {2048, 1536}},
+      {3840, 2160, {2048, 1536}},
+      {2560, 1400, {1864, 1398}},
+      {1920, 1080, {1440, 1080}},
+      {1920, 1040, {1384, 1038}},
+      {1366, 768, {1024, 768}},
+      {1280, 720, {960, 720}},
+      {2048, 1535, {2044, 1533}},
+      {800, 2000, {800, 600}},
+      {2, 2, {4, 3}},
+      {0, -5, {4, 3}},
   };
   for (const auto &c : cases)
     EXPECT_EQ(bw::fittedWindowSize(c.usable_width, c.usable_height, 2048, 1536), c.expected)
@@ -71,11 +77,11 @@ TEST(GraphicsManager, EngineColoursMapToSfmlColoursAndAnyOtherValueToWhite) {
     int color;
     sf::Color expected;
   } cases[] = {
-      {bw::BLACK, sf::Color(0, 0, 0)},       {bw::RED, sf::Color(255, 0, 0)},
-      {bw::GREEN, sf::Color(0, 255, 0)},     {bw::YELLOW, sf::Color(255, 255, 0)},
-      {bw::BLUE, sf::Color(0, 0, 255)},      {bw::MAGENTA, sf::Color(255, 0, 255)},
-      {bw::CYAN, sf::Color(0, 255, 255)},    {bw::WHITE, sf::Color(255, 255, 255)},
-      {8, sf::Color(255, 255, 255)},         {-1, sf::Color(255, 255, 255)},
+      {bw::BLACK, sf::Color(0, 0, 0)},    {bw::RED, sf::Color(255, 0, 0)},
+      {bw::GREEN, sf::Color(0, 255, 0)},  {bw::YELLOW, sf::Color(255, 255, 0)},
+      {bw::BLUE, sf::Color(0, 0, 255)},   {bw::MAGENTA, sf::Color(255, 0, 255)},
+      {bw::CYAN, sf::Color(0, 255, 255)}, {bw::WHITE, sf::Color(255, 255, 255)},
+      {8, sf::Color(255, 255, 255)},      {-1, sf::Color(255, 255, 255)},
       {1000, sf::Color(255, 255, 255)},
   };
   for (const auto &c : cases)
@@ -237,7 +243,10 @@ TEST(GraphicsManager, DrawFrameDrawsRowsFromItsTopLeftOrHalfItsSizeFurtherWhenCe
   GraphicsScope scope;
   ASSERT_EQ(scope.result, 0);
   graphics().setBackgroundColor(bw::MAGENTA);
-  const bw::Frame frame(5, 3, "|| ||" "|||||" "| |||");
+  const bw::Frame frame(5, 3,
+                        "|| ||"
+                        "|||||"
+                        "| |||");
   EXPECT_EQ(graphics().drawFrame(bw::Position(20, 10), frame, true, bw::CYAN), 0);
   EXPECT_EQ(graphics().drawFrame(bw::Position(40, 10), frame, false, bw::CYAN), 0);
   const sf::Image image = grab();
@@ -334,9 +343,9 @@ TEST(GraphicsManager, BatchedCellsLookExactlyLikeCellByCellDrawing) {
     cells.push_back({bw::Position(10 + int(i), 20), text[i], bw::YELLOW, bw::BLUE});
   for (size_t i = 0; i < text.size(); i++)
     cells.push_back({bw::Position(20 + int(i), 20), text[i], bw::RED, bw::BLACK});
-  for (const bw::Position &where : {bw::Position(0, 0), bw::Position(159, 0), bw::Position(0, 47),
-                                    bw::Position(159, 47), bw::Position(-1, 30), bw::Position(160, 30),
-                                    bw::Position(80, -1), bw::Position(80, 48)})
+  for (const bw::Position &where :
+       {bw::Position(0, 0), bw::Position(159, 0), bw::Position(0, 47), bw::Position(159, 47),
+        bw::Position(-1, 30), bw::Position(160, 30), bw::Position(80, -1), bw::Position(80, 48)})
     cells.push_back({where, 'W', bw::GREEN, bw::MAGENTA});
 
   window.clear(sf::Color::Black);
@@ -432,8 +441,10 @@ TEST(GraphicsManager, OverlappingCellsInAnyOrderLookExactlyLikeCellByCellDrawing
       }
   }
   // A full row and column of wide glyphs under everything else.
-  for (int x = 0; x < 160; x++) cells.insert(cells.begin(), bwtest::CellDrawing{bw::Position(x, 24), 'W', bw::WHITE, bw::BLUE});
-  for (int y = 0; y < 48; y++) cells.insert(cells.begin(), bwtest::CellDrawing{bw::Position(80, y), 'M', bw::RED, bw::GREEN});
+  for (int x = 0; x < 160; x++)
+    cells.insert(cells.begin(), bwtest::CellDrawing{bw::Position(x, 24), 'W', bw::WHITE, bw::BLUE});
+  for (int y = 0; y < 48; y++)
+    cells.insert(cells.begin(), bwtest::CellDrawing{bw::Position(80, y), 'M', bw::RED, bw::GREEN});
 
   window.clear(sf::Color::Black);
   for (const bwtest::CellDrawing &cell : cells) {
@@ -467,8 +478,9 @@ void drawEveryCellThatCouldShow(bw::Position at, const bw::Frame &frame, bw::Col
     for (int64_t x = first_x; x <= last_x; x++) {
       const size_t index = static_cast<size_t>(y * width + x);
       const char ch = index < str.size() ? str[index] : ' ';
-      graphics().drawCh(bw::Position(static_cast<int>(at.getX() + x), static_cast<int>(at.getY() + y)),
-                        ch, color);
+      graphics().drawCh(
+          bw::Position(static_cast<int>(at.getX() + x), static_cast<int>(at.getY() + y)), ch,
+          color);
     }
   }
 }
@@ -530,8 +542,8 @@ TEST(GraphicsManager, DrawFrameDrawsOnlyTheCellsThatCanShowAndTheSamePicture) {
 
 TEST(GraphicsManager, AHugeFrameWithoutAWindowStopsAtItsFirstCell) {
   bwtest::ScopedLog log;
-  EXPECT_EQ(graphics().drawFrame(bw::Position(5, 5), bw::Frame(2000000000, 2000000000, "ab"),
-                                 false, bw::RED),
+  EXPECT_EQ(graphics().drawFrame(bw::Position(5, 5), bw::Frame(2000000000, 2000000000, "ab"), false,
+                                 bw::RED),
             -1);
   EXPECT_EQ(bwtest::logMessages(), Lines{"Called GraphicsManager::drawCh without a window!"});
 }

@@ -1,17 +1,15 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SFML/Graphics.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <SFML/Graphics.hpp>
 
 #include "EventKeyboard.h"
 #include "EventMouse.h"
@@ -80,8 +78,8 @@ bool usePrivateDisplay(const char *screen = "2048x1536x24") {
   if (server == 0) {
     close(ready[0]);
     const std::string fd = std::to_string(ready[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
-           "tcp", "-noreset", static_cast<char *>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+           "-noreset", static_cast<char *>(nullptr));
     _exit(127);
   }
   close(ready[1]);
@@ -163,25 +161,42 @@ TEST(InputManager, MapsSfmlKeysToEngineKeys) {
     sf::Keyboard::Key sf_key;
     int key;
   } cases[] = {
-      {sf::Keyboard::Space, bw::Input::SPACE},   {sf::Keyboard::Enter, 1},
-      {sf::Keyboard::Escape, 2},                 {sf::Keyboard::Tab, 3},
-      {sf::Keyboard::Left, 4},                   {sf::Keyboard::Right, 5},
-      {sf::Keyboard::Up, 6},                     {sf::Keyboard::Down, 7},
-      {sf::Keyboard::Pause, 8},                  {sf::Keyboard::Hyphen, 9},
-      {sf::Keyboard::Equal, 10},                 {sf::Keyboard::Tilde, 11},
-      {sf::Keyboard::Period, 12},                {sf::Keyboard::Comma, 13},
-      {sf::Keyboard::Slash, 14},                 {sf::Keyboard::LControl, 15},
-      {sf::Keyboard::RControl, 16},              {sf::Keyboard::LShift, 17},
-      {sf::Keyboard::RShift, 18},                {sf::Keyboard::F1, 19},
-      {sf::Keyboard::F12, 30},                   {sf::Keyboard::A, 31},
-      {sf::Keyboard::W, 53},                     {sf::Keyboard::Z, 56},
-      {sf::Keyboard::Num1, 57},                  {sf::Keyboard::Num9, 65},
-      {sf::Keyboard::Num0, 66},                  {sf::Keyboard::LAlt, -1},
-      {sf::Keyboard::RAlt, -1},                  {sf::Keyboard::Numpad0, -1},
-      {sf::Keyboard::F13, -1},                   {sf::Keyboard::Backspace, -1},
+      {sf::Keyboard::Space, bw::Input::SPACE},
+      {sf::Keyboard::Enter, 1},
+      {sf::Keyboard::Escape, 2},
+      {sf::Keyboard::Tab, 3},
+      {sf::Keyboard::Left, 4},
+      {sf::Keyboard::Right, 5},
+      {sf::Keyboard::Up, 6},
+      {sf::Keyboard::Down, 7},
+      {sf::Keyboard::Pause, 8},
+      {sf::Keyboard::Hyphen, 9},
+      {sf::Keyboard::Equal, 10},
+      {sf::Keyboard::Tilde, 11},
+      {sf::Keyboard::Period, 12},
+      {sf::Keyboard::Comma, 13},
+      {sf::Keyboard::Slash, 14},
+      {sf::Keyboard::LControl, 15},
+      {sf::Keyboard::RControl, 16},
+      {sf::Keyboard::LShift, 17},
+      {sf::Keyboard::RShift, 18},
+      {sf::Keyboard::F1, 19},
+      {sf::Keyboard::F12, 30},
+      {sf::Keyboard::A, 31},
+      {sf::Keyboard::W, 53},
+      {sf::Keyboard::Z, 56},
+      {sf::Keyboard::Num1, 57},
+      {sf::Keyboard::Num9, 65},
+      {sf::Keyboard::Num0, 66},
+      {sf::Keyboard::LAlt, -1},
+      {sf::Keyboard::RAlt, -1},
+      {sf::Keyboard::Numpad0, -1},
+      {sf::Keyboard::F13, -1},
+      {sf::Keyboard::Backspace, -1},
       {sf::Keyboard::Unknown, -1},
   };
-  for (const auto &c : cases) EXPECT_EQ(bw::sfKeyToBwKey(c.sf_key), c.key) << "SFML key " << c.sf_key;
+  for (const auto &c : cases)
+    EXPECT_EQ(bw::sfKeyToBwKey(c.sf_key), c.key) << "SFML key " << c.sf_key;
 
   // Every engine key comes from exactly one SFML key.
   std::vector<int> sources(bw::Input::NUM0 + 1, 0);
@@ -207,11 +222,12 @@ TEST(InputManager, NeedsTheGraphicsManagerStartedFirst) {
   EXPECT_EQ(input().startUp(), -1);
   EXPECT_FALSE(input().isStarted());
   input().getInput();
-  EXPECT_EQ(bwtest::logMessages(), (Lines{
-                                       "InputManager can't get input without being started!",
-                                       "InputManager can't start without GraphicsManager already started!",
-                                       "InputManager can't get input without being started!",
-                                   }));
+  EXPECT_EQ(bwtest::logMessages(),
+            (Lines{
+                "InputManager can't get input without being started!",
+                "InputManager can't start without GraphicsManager already started!",
+                "InputManager can't get input without being started!",
+            }));
 }
 
 TEST(InputManager, StartsAfterTheGraphicsManagerAndReadsNothingOnceTheWindowIsGone) {
@@ -269,7 +285,8 @@ TEST(InputManager, DeliversPressedThenDownWhileHeldThenReleased) {
 
   // Two held keys come in the order of the engine's keys, whatever the order of pressing.
   xdotool("keydown a keydown Right");
-  for (int frame = 0; frame < 500 && oneFrame(events).find("KEY_DOWN 31") == std::string::npos; frame++)
+  for (int frame = 0; frame < 500 && oneFrame(events).find("KEY_DOWN 31") == std::string::npos;
+       frame++)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(oneFrame(events), "KEY_DOWN 5, KEY_DOWN 31");
   xdotool("keyup a keyup Right");
@@ -368,8 +385,9 @@ TEST(InputManager, AWindowManagersCloseRequestEndsTheGame) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(bw::GameManager::getInstance().getGameOver());
-  EXPECT_EQ(bwtest::logMessages(), (Lines{"GraphicsManager started successfully",
-                                          "InputManager: the window was asked to close; ending the game"}));
+  EXPECT_EQ(bwtest::logMessages(),
+            (Lines{"GraphicsManager started successfully",
+                   "InputManager: the window was asked to close; ending the game"}));
 }
 
 // On a screen too small for the full window the window shrinks, and a click still

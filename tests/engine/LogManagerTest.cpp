@@ -31,17 +31,20 @@ TEST(LogManager, WritesATimeStampedLineAndCountsItsCharacters) {
   EXPECT_TRUE(logManager().isStarted());
 
   EXPECT_EQ(logManager().writeLog("Game Manager didn't start up!"), 40);
-  EXPECT_EQ(logManager().writeLog("Trying to set Box's width to a negative number! (%d)", -3),
-            10 + int(std::string("Trying to set Box's width to a negative number! (-3)").size()) + 1);
+  EXPECT_EQ(
+      logManager().writeLog("Trying to set Box's width to a negative number! (%d)", -3),
+      10 + int(std::string("Trying to set Box's width to a negative number! (-3)").size()) + 1);
   EXPECT_EQ(logManager().writeLog("two\nlines"), 10 + 9 + 1);
   logManager().shutDown();
 
   const Lines lines = readLines(bw::LOGFILE_NAME);
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\d\d:\d\d:\d\d: Game Manager didn't start up!)")))
+  EXPECT_TRUE(
+      std::regex_match(lines[0], std::regex(R"(\d\d:\d\d:\d\d: Game Manager didn't start up!)")))
       << lines[0];
   EXPECT_TRUE(std::regex_match(
-      lines[1], std::regex(R"(\d\d:\d\d:\d\d: Trying to set Box's width to a negative number! \(-3\))")))
+      lines[1],
+      std::regex(R"(\d\d:\d\d:\d\d: Trying to set Box's width to a negative number! \(-3\))")))
       << lines[1];
   EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(\d\d:\d\d:\d\d: two)"))) << lines[2];
   EXPECT_EQ(lines[3], "lines");

@@ -30,7 +30,8 @@ TEST(Music, AFileThatCannotBeOpenedFailsWithTwoLines) {
   bwtest::ScopedLog log;
   bw::Music music;
   EXPECT_EQ(music.loadMusic("missing.ogg"), -1);
-  EXPECT_EQ(bwtest::logMessages(), (Lines{"Loading music file missing.ogg", "Failed to load missing.ogg"}));
+  EXPECT_EQ(bwtest::logMessages(),
+            (Lines{"Loading music file missing.ogg", "Failed to load missing.ogg"}));
 }
 
 TEST(Music, ACopyIsAFreshEmptyStreamAndAssignmentChangesNothing) {

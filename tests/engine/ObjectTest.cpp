@@ -110,14 +110,9 @@ TEST(Object, VelocityTurnsIntoWholeCellSteps) {
     Steps steps;
   };
   const Case cases[] = {
-      {0.0f, {0, 0, 0}},
-      {0.5f, {1, 1, 0, 1, 0, 1}},
-      {0.25f, {1, 0, 0, 1, 0, 0, 0, 1}},
-      {1.0f, {2, 1, 1}},
-      {2.0f, {3, 2, 2}},
-      {1.5f, {2, 2, 1, 2, 1, 2}},
-      {-0.5f, {-1, -1, 0, -1, 0}},
-      {-1.0f, {-2, -1, -1}},
+      {0.0f, {0, 0, 0}},           {0.5f, {1, 1, 0, 1, 0, 1}}, {0.25f, {1, 0, 0, 1, 0, 0, 0, 1}},
+      {1.0f, {2, 1, 1}},           {2.0f, {3, 2, 2}},          {1.5f, {2, 2, 1, 2, 1, 2}},
+      {-0.5f, {-1, -1, 0, -1, 0}}, {-1.0f, {-2, -1, -1}},
   };
   for (const Case &c : cases) {
     Object horizontal, vertical;
@@ -199,8 +194,9 @@ TEST(Object, AnEmptySpriteGivesANegativeBoxExtent) {
   Object object;
   object.setSprite(&empty);
   EXPECT_EQ(str(object.getBox()), "(0,0) -1x-1");
-  EXPECT_EQ(bwtest::logMessages(), (Lines{"Trying to set Box's width to a negative number! (-1)",
-                                          "Trying to set Box's height to a negative number! (-1)"}));
+  EXPECT_EQ(bwtest::logMessages(),
+            (Lines{"Trying to set Box's width to a negative number! (-1)",
+                   "Trying to set Box's height to a negative number! (-1)"}));
 }
 
 TEST(Object, AnIllegalSpriteIndexIsLoggedAndIgnored) {
@@ -230,9 +226,7 @@ TEST(Object, DrawingAdvancesTheAnimationBySlowdown) {
     Steps drawn;
   };
   const Case cases[] = {
-      {3, 1, {0, 1, 2, 0, 1}},
-      {3, 2, {0, 0, 1, 1, 2, 2, 0}},
-      {2, 3, {0, 0, 0, 1, 1, 1, 0}},
+      {3, 1, {0, 1, 2, 0, 1}}, {3, 2, {0, 0, 1, 1, 2, 2, 0}}, {2, 3, {0, 0, 0, 1, 1, 1, 0}},
       {3, 0, {0, 0, 0, 0}},  // frozen
       {1, 1, {0, 0, 0}},
   };

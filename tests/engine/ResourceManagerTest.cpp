@@ -109,10 +109,11 @@ TEST(ResourceManager, ASecondLoadUnderALabelFailsBeforeOpeningTheFile) {
   EXPECT_EQ(resources().loadSprite("s.txt", "a"), -1);
   EXPECT_EQ(resources().loadSound("tone.wav", "a"), -1);
   EXPECT_EQ(resources().loadMusic("tune.ogg", "a"), -1);
-  EXPECT_EQ(messagesFrom(before),
-            (Lines{"Tried to load a sprite with the same label (a) as an already loaded sprite!",
-                   "Tried to load a sound with the same label (a) as an already loaded sound!",
-                   "Tried to load a music file with the same label (a) as an already loaded music!"}));
+  EXPECT_EQ(
+      messagesFrom(before),
+      (Lines{"Tried to load a sprite with the same label (a) as an already loaded sprite!",
+             "Tried to load a sound with the same label (a) as an already loaded sound!",
+             "Tried to load a music file with the same label (a) as an already loaded music!"}));
 }
 
 TEST(ResourceManager, UnloadingDeletesOneSpriteAndKeepsTheOthers) {
@@ -203,8 +204,9 @@ TEST(ResourceManager, AFailedSoundLoadKeepsItsSlotFreeUntilTheTableIsFull) {
   std::size_t before = bwtest::logMessages().size();
 
   EXPECT_EQ(resources().loadSound("missing.wav", "missing"), -1);
-  EXPECT_EQ(messagesFrom(before), (Lines{"Loading sound missing.wav",
-                                         "Failed to load sound missing.wav", "Failed to load sound!"}));
+  EXPECT_EQ(messagesFrom(before),
+            (Lines{"Loading sound missing.wav", "Failed to load sound missing.wav",
+                   "Failed to load sound!"}));
   EXPECT_EQ(resources().getSound("missing"), nullptr);
 
   EXPECT_EQ(resources().loadSound("tone.wav", "last"), 0);
@@ -280,7 +282,7 @@ TEST(ResourceManager, RelativePathsAreReadFromTheDataFolder) {
     resources().setDataFolder("");
   }
   const Lines messages = bwtest::logMessages();
-  EXPECT_NE(std::find(messages.begin(), messages.end(),
-                      "Reading in " + folder + "/s.txt sprite file."),
-            messages.end());
+  EXPECT_NE(
+      std::find(messages.begin(), messages.end(), "Reading in " + folder + "/s.txt sprite file."),
+      messages.end());
 }

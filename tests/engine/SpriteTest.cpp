@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Frame.h"
 #include "Color.h"
+#include "Frame.h"
 #include "Sprite.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The spritecheck tool, run as a program on files in a temporary folder.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -54,7 +54,8 @@ void writeFile(const std::string &path, const std::string &text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-const char *const GOOD = "frames 2\nwidth 3\nheight 2\ncolor red\nabc\ndef\nend\n x \n/|\\\nend\neof\n";
+const char *const GOOD =
+    "frames 2\nwidth 3\nheight 2\ncolor red\nabc\ndef\nend\n x \n/|\\\nend\neof\n";
 const char *const BAD = "frames 1\nwidth 3\n";
 
 }  // namespace

@@ -1,11 +1,10 @@
 #ifndef BW_TEST_TONE_FILE_H
 #define BW_TEST_TONE_FILE_H
 
+#include <SFML/Audio.hpp>
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <SFML/Audio.hpp>
 
 namespace bwtest {
 
@@ -17,8 +16,7 @@ inline bool writeTone(const std::string &path) {
   for (std::size_t i = 0; i < samples.size(); i++)
     samples[i] = static_cast<sf::Int16>(3000 * std::sin(2 * 3.14159265 * 440 * i / rate));
   sf::SoundBuffer buffer;
-  return buffer.loadFromSamples(samples.data(), samples.size(), 1, rate) &&
-         buffer.saveToFile(path);
+  return buffer.loadFromSamples(samples.data(), samples.size(), 1, rate) && buffer.saveToFile(path);
 }
 
 }  // namespace bwtest

@@ -79,7 +79,8 @@ TEST(Utility, CoordinatesSaturateAtTheIntLimits) {
   // A box reaching past the limit still meets the boxes at the limit, and no others.
   const Box edge(Position(most - 1, least), 5, 5);
   EXPECT_TRUE(bw::boxIntersectsBox(edge, Box(Position(most, least), 0, 0)));
-  EXPECT_TRUE(bw::boxIntersectsBox(Box(Position(least, most), -5, -5), Box(Position(least, most), 0, 0)));
+  EXPECT_TRUE(
+      bw::boxIntersectsBox(Box(Position(least, most), -5, -5), Box(Position(least, most), 0, 0)));
   EXPECT_FALSE(bw::boxIntersectsBox(edge, Box(Position(least, least), 5, 5)));
 
   bw::Object object;

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <SFML/Graphics.hpp>
+#include <string>
 
 #include "EventStep.h"
 #include "EventView.h"
@@ -49,7 +48,8 @@ TEST(ViewObject, StartsAsAnIntangibleTopItemAtTheTopCentre) {
   EXPECT_EQ(view_object->getColor(), bw::WHITE);
   EXPECT_EQ(view_object->getLocation(), bw::TOP_CENTER);
   EXPECT_EQ(str(view_object->getPosition()), "(80,1)");
-  EXPECT_EQ(bwtest::names(bwtest::world().getAllObjects()), (std::vector<std::string>{"ViewObject"}));
+  EXPECT_EQ(bwtest::names(bwtest::world().getAllObjects()),
+            (std::vector<std::string>{"ViewObject"}));
 }
 
 TEST(ViewObject, PlacesItselfFromTheViewSizeOneRowHigherWithoutBorder) {
@@ -60,10 +60,14 @@ TEST(ViewObject, PlacesItselfFromTheViewSizeOneRowHigherWithoutBorder) {
     std::string boxed;
     std::string plain;
   } cases[] = {
-      {bw::TOP_LEFT, "(26,1)", "(26,0)"},         {bw::TOP_CENTER, "(80,1)", "(80,0)"},
-      {bw::TOP_RIGHT, "(133,1)", "(133,0)"},      {bw::CENTER_CENTER, "(80,24)", "(80,23)"},
-      {bw::BOTTOM_LEFT, "(26,40)", "(26,39)"},    {bw::BOTTOM_CENTER, "(80,40)", "(80,39)"},
-      {bw::BOTTOM_RIGHT, "(133,40)", "(133,39)"}, {7, "(0,0)", "(0,0)"},
+      {bw::TOP_LEFT, "(26,1)", "(26,0)"},
+      {bw::TOP_CENTER, "(80,1)", "(80,0)"},
+      {bw::TOP_RIGHT, "(133,1)", "(133,0)"},
+      {bw::CENTER_CENTER, "(80,24)", "(80,23)"},
+      {bw::BOTTOM_LEFT, "(26,40)", "(26,39)"},
+      {bw::BOTTOM_CENTER, "(80,40)", "(80,39)"},
+      {bw::BOTTOM_RIGHT, "(133,40)", "(133,39)"},
+      {7, "(0,0)", "(0,0)"},
       {-1, "(0,0)", "(0,0)"},
   };
   for (const auto &c : cases) {
@@ -99,8 +103,8 @@ TEST(ViewObject, TakesOnlyViewEventsWithItsExactLabel) {
     int taken;
     int value;
   } cases[] = {
-      {bw::EventView("Score", 5, true), 1, 17},  {bw::EventView("Score", 5, false), 1, 5},
-      {bw::EventView("Score", -8, true), 1, -3}, {bw::EventView("score", 40, false), 0, -3},
+      {bw::EventView("Score", 5, true), 1, 17},    {bw::EventView("Score", 5, false), 1, 5},
+      {bw::EventView("Score", -8, true), 1, -3},   {bw::EventView("score", 40, false), 0, -3},
       {bw::EventView("Score ", 40, false), 0, -3}, {bw::EventView(), 0, -3},
   };
   for (const auto &c : cases) {

@@ -40,7 +40,8 @@ TEST(View, SetViewPositionCentresWithinTheBoundary) {
       {view, same, Position(100, 30), "(0,0) 160x48"},
       {view, same, Position(159, 47), "(0,0) 160x48"},
       {Box(Position(0, 0), 81, 21), big, Position(100, 50), "(60,40) 81x21"},
-      {Box(Position(7, 7), 200, 60), same, Position(100, 24), "(0,0) 200x60"},  // wider than the world
+      {Box(Position(7, 7), 200, 60), same, Position(100, 24),
+       "(0,0) 200x60"},  // wider than the world
       {Box(Position(0, 0), 20, 10), Box(Position(50, 50), 100, 100), Position(5, 5), "(0,0) 20x10"},
   };
   for (const Case &c : cases) {

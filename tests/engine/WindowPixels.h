@@ -4,13 +4,13 @@
 // Reading the window back under the virtual display: the cells a test drew, told apart by
 // their background rectangles and by the colour of their glyphs.
 
+#include <gtest/gtest.h>
+
+#include <SFML/Graphics.hpp>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <SFML/Graphics.hpp>
-#include <gtest/gtest.h>
 
 #include "GraphicsManager.h"
 #include "Position.h"

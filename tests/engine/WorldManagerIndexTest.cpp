@@ -142,8 +142,8 @@ class Scene {
   }
 
   Box anyBox() {
-    const int kinds[][2] = {{0, 0}, {0, 0}, {0, 0}, {11, 12}, {2, 1}, {-1, 0},
-                            {-3, -2}, {5, -4}, {40, 3}, {600, 0}};
+    const int kinds[][2] = {{0, 0},  {0, 0},   {0, 0},  {11, 12}, {2, 1},
+                            {-1, 0}, {-3, -2}, {5, -4}, {40, 3},  {600, 0}};
     const int *kind = kinds[pick(10)];
     return Box(Position(pick(5) - 2, pick(5) - 2), kind[0], kind[1]);
   }
@@ -224,8 +224,7 @@ class Scene {
       for (const Position &where : probes) {
         ASSERT_EQ(names(world().isCollision(object, where)),
                   names(listWalkCollisions(object, where)))
-            << object->getType() << " at " << str(where) << " with box "
-            << str(object->getBox());
+            << object->getType() << " at " << str(where) << " with box " << str(object->getBox());
       }
     }
   }

@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <limits>
-
 #include <string>
 #include <vector>
 
@@ -27,7 +26,7 @@ TEST(WorldManagerMovement, IsCollisionFindsTheSolidObjectsTheBoxWouldMeet) {
   Record record;
   bwtest::WorldScope scope;
   RecordingObject mover(record, "M", Position(0, 0), INTANGIBLE);  // its own solidness is not asked
-  mover.setBox(Box(Position(0, 0), 2, 1));                        // 3 x 2 cells
+  mover.setBox(Box(Position(0, 0), 2, 1));                         // 3 x 2 cells
   RecordingObject edge(record, "Edge", Position(12, 6), BLOCKING);
   RecordingObject ghost(record, "Ghost", Position(11, 7), INTANGIBLE);
   RecordingObject inside(record, "Inside", Position(11, 6), OVERLAPPING);
@@ -50,10 +49,10 @@ TEST(WorldManagerMovement, SolidnessDecidesEventsAndBlocking) {
     bool moved;
   };
   const Case cases[] = {
-      {BLOCKING, BLOCKING, true, false},        {BLOCKING, OVERLAPPING, true, true},
-      {OVERLAPPING, BLOCKING, true, true},      {OVERLAPPING, OVERLAPPING, true, true},
-      {BLOCKING, INTANGIBLE, false, true},      {OVERLAPPING, INTANGIBLE, false, true},
-      {INTANGIBLE, BLOCKING, false, true},      {INTANGIBLE, OVERLAPPING, false, true},
+      {BLOCKING, BLOCKING, true, false},     {BLOCKING, OVERLAPPING, true, true},
+      {OVERLAPPING, BLOCKING, true, true},   {OVERLAPPING, OVERLAPPING, true, true},
+      {BLOCKING, INTANGIBLE, false, true},   {OVERLAPPING, INTANGIBLE, false, true},
+      {INTANGIBLE, BLOCKING, false, true},   {INTANGIBLE, OVERLAPPING, false, true},
       {INTANGIBLE, INTANGIBLE, false, true},
   };
   for (const Case &c : cases) {
@@ -61,12 +60,13 @@ TEST(WorldManagerMovement, SolidnessDecidesEventsAndBlocking) {
     bwtest::WorldScope scope;
     RecordingObject mover(record, "M", Position(4, 5), c.mover);
     RecordingObject other(record, "O", Position(5, 5), c.other);
-    const std::string what = "mover " + std::to_string(c.mover) + ", other " + std::to_string(c.other);
+    const std::string what =
+        "mover " + std::to_string(c.mover) + ", other " + std::to_string(c.other);
 
     EXPECT_EQ(world().moveObject(&mover, Position(5, 5)), c.moved ? 0 : -1) << what;
     EXPECT_EQ(str(mover.getPosition()), c.moved ? "(5,5)" : "(4,5)") << what;
-    const Lines expected = c.events ? Lines{"M:collision M>O at (5,5)", "O:collision M>O at (5,5)"}
-                                    : Lines{};
+    const Lines expected =
+        c.events ? Lines{"M:collision M>O at (5,5)", "O:collision M>O at (5,5)"} : Lines{};
     EXPECT_EQ(record, expected) << what;
   }
 }
@@ -132,13 +132,20 @@ TEST(WorldManagerMovement, LeavingTheScreenAreaSendsOneOutEvent) {
     const char *out;  // the out event, or null for none
   };
   const Move moves[] = {
-      {Position(159, 5), nullptr},       {Position(160, 5), "M:out at (160,5)"},
-      {Position(161, 5), nullptr},       {Position(100, 5), nullptr},
-      {Position(160, 5), "M:out at (160,5)"}, {Position(0, 5), nullptr},
-      {Position(-1, 5), "M:out at (-1,5)"},  {Position(-5, 5), nullptr},
-      {Position(5, 47), nullptr},        {Position(5, 48), "M:out at (5,48)"},
-      {Position(5, 0), nullptr},         {Position(5, -1), "M:out at (5,-1)"},
-      {Position(200, 100), nullptr},     {Position(159, 47), nullptr},
+      {Position(159, 5), nullptr},
+      {Position(160, 5), "M:out at (160,5)"},
+      {Position(161, 5), nullptr},
+      {Position(100, 5), nullptr},
+      {Position(160, 5), "M:out at (160,5)"},
+      {Position(0, 5), nullptr},
+      {Position(-1, 5), "M:out at (-1,5)"},
+      {Position(-5, 5), nullptr},
+      {Position(5, 47), nullptr},
+      {Position(5, 48), "M:out at (5,48)"},
+      {Position(5, 0), nullptr},
+      {Position(5, -1), "M:out at (5,-1)"},
+      {Position(200, 100), nullptr},
+      {Position(159, 47), nullptr},
       {Position(200, 100), "M:out at (200,100)"},
   };
   Record record;

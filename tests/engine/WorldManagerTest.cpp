@@ -157,7 +157,10 @@ TEST(WorldManager, MarksMadeInsideDestructorsDeleteEachObjectExactlyOnce) {
       {"marks a later marked one", {"A", "B", "C"}, {{"A", {"B"}}}, {"A", "B", "C"}},
       {"marks itself and a later one", {"A", "B", "C"}, {{"B", {"B", "C"}}}, {"A", "B", "C"}},
       {"marks itself and an unmarked one", {"A", "B"}, {{"A", {"A", "D"}}}, {"A", "B", "D"}},
-      {"a chain", {"A"}, {{"A", {"B"}}, {"B", {"B", "C"}}, {"C", {"D", "C"}}}, {"A", "B", "C", "D"}},
+      {"a chain",
+       {"A"},
+       {{"A", {"B"}}, {"B", {"B", "C"}}, {"C", {"D", "C"}}},
+       {"A", "B", "C", "D"}},
   };
   for (const Case &c : cases) {
     Record record;
@@ -210,14 +213,14 @@ TEST(WorldManager, DrawsAltitudeByAltitudeInListOrder) {
   Record record;
   bwtest::WorldScope scope;
   const std::pair<const char *, int> objects[] = {{"A3", 3}, {"B0", 0}, {"C4", 4}, {"D1", 1},
-                                                 {"E2", 2}, {"F0", 0}, {"G3", 3}};
+                                                  {"E2", 2}, {"F0", 0}, {"G3", 3}};
   for (const auto &[name, altitude] : objects)
     (new RecordingObject(record, name, Position(5, 5)))->setAltitude(altitude);
 
   world().draw();
-  EXPECT_EQ(record, (Lines{"B0:draw at (5,5)", "F0:draw at (5,5)", "D1:draw at (5,5)",
-                           "E2:draw at (5,5)", "A3:draw at (5,5)", "G3:draw at (5,5)",
-                           "C4:draw at (5,5)"}));
+  EXPECT_EQ(record,
+            (Lines{"B0:draw at (5,5)", "F0:draw at (5,5)", "D1:draw at (5,5)", "E2:draw at (5,5)",
+                   "A3:draw at (5,5)", "G3:draw at (5,5)", "C4:draw at (5,5)"}));
 }
 
 TEST(WorldManager, DrawsOnlyObjectsWhoseBoxMeetsTheView) {
@@ -281,6 +284,6 @@ TEST(WorldManager, ShutDownDeletesEveryObjectOnceIncludingThoseMadeOnTheWay) {
   world().shutDown();
   EXPECT_FALSE(world().isStarted());
   EXPECT_TRUE(world().getAllObjects().isEmpty());
-  EXPECT_EQ(sorted(record), (Lines{"A:deleted", "B:deleted", "C:deleted", "D:deleted",
-                                   "E:deleted"}));
+  EXPECT_EQ(sorted(record),
+            (Lines{"A:deleted", "B:deleted", "C:deleted", "D:deleted", "E:deleted"}));
 }

@@ -2,8 +2,8 @@
 
 #include "Bullet.h"
 #include "EventLevelUp.h"
-#include "GameTestHelper.h"
 #include "GameManager.h"
+#include "GameTestHelper.h"
 #include "ResourceManager.h"
 #include "Sprite.h"
 #include "WorldManager.h"

@@ -74,7 +74,8 @@ TEST(Corporal, CyclesThroughTwentyThreeDecisionsEndingInAShotOnlyWithAClearLine)
     if (c.hero) {
       place<Hero1>(20, 27);
     }
-    EXPECT_EQ(decisions(corporal, 23), c.cycle) << "hero " << c.hero << " comrade " << c.comrade_between;
+    EXPECT_EQ(decisions(corporal, 23), c.cycle)
+        << "hero " << c.hero << " comrade " << c.comrade_between;
     EXPECT_EQ(corporal->getDecisionCount(), 0);
   }
 }
@@ -84,7 +85,8 @@ TEST(Foe, FacesTheNearestHeroAndRightWhenThereIsNone) {
     int hero_x;  // -1: no hero
     FACING facing;
   };
-  const Case cases[] = {{-1, FACING_RIGHT}, {99, FACING_LEFT}, {100, FACING_RIGHT}, {101, FACING_RIGHT}};
+  const Case cases[] = {
+      {-1, FACING_RIGHT}, {99, FACING_LEFT}, {100, FACING_RIGHT}, {101, FACING_RIGHT}};
   for (const Case &c : cases) {
     WorldSession session;
     waitingLevel();
@@ -177,7 +179,8 @@ TEST(Foe, AHeroSwordOnItsThirdFrameKillsAFoeInReach) {
   frames.frame();
   frames.frame();
   frames.press(Key::E);
-  ASSERT_TRUE(frames.runUntil([] { return countType("Foe") == 0; }, 13)) << "the foe survived the stab";
+  ASSERT_TRUE(frames.runUntil([] { return countType("Foe") == 0; }, 13))
+      << "the foe survived the stab";
   EXPECT_EQ(hero->getAction(), STAB);
   EXPECT_EQ(countType("Hero"), 1);
   EXPECT_EQ(level->getFoeCount(), 1);

@@ -93,7 +93,8 @@ TEST(Game, AMissingFilePrintsTheNoticeOnceOrTwiceAndTheRestStillLoads) {
   const std::vector<Case> cases = {
       {"sprites/Dolphin.txt", 2, {"dolphin"}},
       {"sounds/Swing.wav", 1, {}},
-      {"sprites/Pirate1_Stab_Left.txt", 2,
+      {"sprites/Pirate1_Stab_Left.txt",
+       2,
        {"pirate1_stab_left", "pirate2_stab_left", "corporal_stab_left"}},
       {"sprites/Hat_Walk_Left.txt", 1, {"foe_walk_left"}},
       {"sprites/Fancy_Ground.txt", 1, {"ground"}},

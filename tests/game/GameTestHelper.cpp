@@ -1,12 +1,11 @@
 #include "GameTestHelper.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "EventStep.h"
 #include "GameManager.h"
@@ -88,9 +87,7 @@ GameSession::GameSession(bool load_resources, const std::vector<std::string> &mi
   }
 }
 
-GameSession::~GameSession() {
-  bw::GameManager::getInstance().shutDown();
-}
+GameSession::~GameSession() { bw::GameManager::getInstance().shutDown(); }
 
 WorldSession::WorldSession() {
   bw::LogManager::getInstance().startUp();
@@ -115,9 +112,7 @@ void FrameDriver::release(bw::Input::Key key) {
   }
 }
 
-bool FrameDriver::isHeld(bw::Input::Key key) const {
-  return held.count(key) > 0;
-}
+bool FrameDriver::isHeld(bw::Input::Key key) const { return held.count(key) > 0; }
 
 int FrameDriver::frame() {
   for (bw::Input::Key key : pressed_now) {
@@ -181,9 +176,7 @@ std::vector<bw::Object *> objectsOfType(const std::string &type) {
   return found;
 }
 
-int countType(const std::string &type) {
-  return static_cast<int>(objectsOfType(type).size());
-}
+int countType(const std::string &type) { return static_cast<int>(objectsOfType(type).size()); }
 
 bool cellShows(bw::Position cell, bw::Color color) {
   bw::GraphicsManager &graphics = bw::GraphicsManager::getInstance();
@@ -210,7 +203,8 @@ bool cellShows(bw::Position cell, bw::Color color) {
   return false;
 }
 
-std::string writeSpriteFile(const std::string &name, int width, int height, const std::string &color) {
+std::string writeSpriteFile(const std::string &name, int width, int height,
+                            const std::string &color) {
   std::ofstream file(name);
   file << "frames 1\nwidth " << width << "\nheight " << height << "\ncolor " << color << "\n";
   for (int row = 0; row < height; row++) {

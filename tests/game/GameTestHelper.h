@@ -103,6 +103,7 @@ std::vector<bw::Object *> objectsOfType(const std::string &type);
 /// exactly this colour.
 bool cellShows(bw::Position cell, bw::Color color);
 /// Writes a one-frame sprite file of the given size into the working folder.
-std::string writeSpriteFile(const std::string &name, int width, int height, const std::string &color);
+std::string writeSpriteFile(const std::string &name, int width, int height,
+                            const std::string &color);
 
 #endif

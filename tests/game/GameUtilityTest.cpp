@@ -48,9 +48,9 @@ TEST(GameUtility, DetectEnemiesFindsASolidFoeInTheRectangleBetweenTwoObjects) {
     bool found;
   };
   const Case cases[] = {
-      {27, 40, 27, bw::OVERLAPPING, true},  {27, 70, 27, bw::OVERLAPPING, false},
-      {27, 40, 27, bw::INTANGIBLE, false},  {27, 40, 5, bw::OVERLAPPING, false},
-      {10, 40, 5, bw::OVERLAPPING, true},   {10, 5, 10, bw::OVERLAPPING, false},
+      {27, 40, 27, bw::OVERLAPPING, true}, {27, 70, 27, bw::OVERLAPPING, false},
+      {27, 40, 27, bw::INTANGIBLE, false}, {27, 40, 5, bw::OVERLAPPING, false},
+      {10, 40, 5, bw::OVERLAPPING, true},  {10, 5, 10, bw::OVERLAPPING, false},
       {27, 10, 27, bw::OVERLAPPING, true},
   };
   for (const Case &c : cases) {

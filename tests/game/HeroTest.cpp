@@ -15,9 +15,7 @@ using bw::Input::Key;
 
 namespace {
 
-void tap(Key key) {
-  sendKey(key, bw::KEY_PRESSED);
-}
+void tap(Key key) { sendKey(key, bw::KEY_PRESSED); }
 
 }  // namespace
 
@@ -29,13 +27,13 @@ TEST(Hero, EachPlayerHasItsOwnKeysForTheFiveActions) {
     FACING facing;
   };
   const Case cases[] = {
-      {1, Key::W, JUMP, UNDEFINED_FACING}, {1, Key::A, MOVE, FACING_LEFT},
-      {1, Key::D, MOVE, FACING_RIGHT},     {1, Key::E, STAB, UNDEFINED_FACING},
+      {1, Key::W, JUMP, UNDEFINED_FACING},  {1, Key::A, MOVE, FACING_LEFT},
+      {1, Key::D, MOVE, FACING_RIGHT},      {1, Key::E, STAB, UNDEFINED_FACING},
       {1, Key::R, SHOOT, UNDEFINED_FACING}, {1, Key::I, IDLE, UNDEFINED_FACING},
-      {1, Key::K, IDLE, UNDEFINED_FACING}, {2, Key::I, JUMP, UNDEFINED_FACING},
-      {2, Key::J, MOVE, FACING_LEFT},      {2, Key::L, MOVE, FACING_RIGHT},
-      {2, Key::O, STAB, UNDEFINED_FACING}, {2, Key::P, SHOOT, UNDEFINED_FACING},
-      {2, Key::W, IDLE, UNDEFINED_FACING}, {2, Key::M, IDLE, UNDEFINED_FACING},
+      {1, Key::K, IDLE, UNDEFINED_FACING},  {2, Key::I, JUMP, UNDEFINED_FACING},
+      {2, Key::J, MOVE, FACING_LEFT},       {2, Key::L, MOVE, FACING_RIGHT},
+      {2, Key::O, STAB, UNDEFINED_FACING},  {2, Key::P, SHOOT, UNDEFINED_FACING},
+      {2, Key::W, IDLE, UNDEFINED_FACING},  {2, Key::M, IDLE, UNDEFINED_FACING},
       {2, Key::N, IDLE, UNDEFINED_FACING},
   };
   WorldSession session;
@@ -252,7 +250,7 @@ TEST(Hero, OnlyTheSecondPlayerEndsTheGameWithEscapeEvenWhenBusy) {
 
 TEST(Hero, TheSwordHitsOnlyOnItsThirdFrameOnTheFacingSideWithinSixRows) {
   struct Case {
-    Key walk;           // sets the facing first; UNDEFINED_KEY keeps it undefined
+    Key walk;  // sets the facing first; UNDEFINED_KEY keeps it undefined
     int sprite_index;
     int target_x;
     int target_dy;
@@ -260,10 +258,10 @@ TEST(Hero, TheSwordHitsOnlyOnItsThirdFrameOnTheFacingSideWithinSixRows) {
   };
   // The hero stands at x 50 (x 46 while stabbing to the left); targets are 12 wide.
   const Case cases[] = {
-      {Key::D, 2, 40, 0, true},   {Key::D, 2, 39, 0, false}, {Key::D, 2, 60, 5, true},
-      {Key::D, 2, 60, 6, false},  {Key::D, 2, 60, -5, true}, {Key::D, 2, 60, -6, false},
-      {Key::D, 1, 60, 0, false},  {Key::D, 0, 60, 0, false}, {Key::A, 2, 45, 0, true},
-      {Key::A, 2, 46, 0, false},  {Key::A, 2, 30, 0, true},  {Key::UNDEFINED_KEY, 2, 60, 0, false},
+      {Key::D, 2, 40, 0, true},  {Key::D, 2, 39, 0, false}, {Key::D, 2, 60, 5, true},
+      {Key::D, 2, 60, 6, false}, {Key::D, 2, 60, -5, true}, {Key::D, 2, 60, -6, false},
+      {Key::D, 1, 60, 0, false}, {Key::D, 0, 60, 0, false}, {Key::A, 2, 45, 0, true},
+      {Key::A, 2, 46, 0, false}, {Key::A, 2, 30, 0, true},  {Key::UNDEFINED_KEY, 2, 60, 0, false},
   };
   GameSession session;
   waitingLevel();

@@ -27,9 +27,7 @@ using bw::Input::Key;
 
 namespace {
 
-bool gameOver() {
-  return bw::GameManager::getInstance().getGameOver();
-}
+bool gameOver() { return bw::GameManager::getInstance().getGameOver(); }
 
 /// Runs the level's title countdown with step events only, so nothing moves.
 void countDown(int steps = 30) {
@@ -80,7 +78,8 @@ TEST(Level, CentresItsTitleAcrossTheViewOnRowFour) {
     GameSession session;
     bw::ResourceManager &resources = bw::ResourceManager::getInstance();
     resources.unloadSprite("the_gunwale");
-    ASSERT_EQ(resources.loadSprite(writeSpriteFile("title.txt", c.width, 6, "green"), "the_gunwale"), 0);
+    ASSERT_EQ(
+        resources.loadSprite(writeSpriteFile("title.txt", c.width, 6, "green"), "the_gunwale"), 0);
     Level *level = new Level1;
     EXPECT_EQ(level->getPosition().getX(), c.x) << "title " << c.width << " wide";
     EXPECT_EQ(level->getPosition().getY(), 4);
@@ -192,10 +191,18 @@ TEST(LevelRoster, EachStagePlacesItsFoesAndScenery) {
       {"Level1", [] { return new Level1; }, "the_gunwale", {"Foe"}, {0}, 0},
       {"Level2", [] { return new Level2; }, "the_forecastle", {"Corporal", "Foe"}, {0, 40}, 4},
       {"Level3", [] { return new Level3; }, "the_deck", {"Corporal", "Corporal"}, {0, 40}, 4},
-      {"Level4", [] { return new Level4; }, "the_brig", {"Corporal", "Corporal", "Foe", "Foe"},
-       {0, 60, 40, 20}, 0},
-      {"Level5", [] { return new Level5; }, "the_hold",
-       {"Corporal", "Corporal", "Corporal", "Foe"}, {0, 48, 24, 36}, 0},
+      {"Level4",
+       [] { return new Level4; },
+       "the_brig",
+       {"Corporal", "Corporal", "Foe", "Foe"},
+       {0, 60, 40, 20},
+       0},
+      {"Level5",
+       [] { return new Level5; },
+       "the_hold",
+       {"Corporal", "Corporal", "Corporal", "Foe"},
+       {0, 48, 24, 36},
+       0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -54,13 +54,9 @@ std::vector<Bullet *> bullets() {
   return found;
 }
 
-bool flyingLeft(const Bullet *bullet) {
-  return bullet->getFacing() == FACING_LEFT;
-}
+bool flyingLeft(const Bullet *bullet) { return bullet->getFacing() == FACING_LEFT; }
 
-bool ready(const Hero *hero) {
-  return hero->getAction() == IDLE || hero->getAction() == MOVE;
-}
+bool ready(const Hero *hero) { return hero->getAction() == IDLE || hero->getAction() == MOVE; }
 
 /// A deterministic two-player policy that reads the world every frame and taps keys.
 /// The hero in front fights: it walks up to the nearest foe while that foe is far from
@@ -86,11 +82,20 @@ class Player {
       const HeroKeys &keys = hero->getPlayer() == 1 ? FIRST_KEYS : SECOND_KEYS;
       if (releaseHeld(frames, keys)) continue;
       switch (choose(hero, hero == front ? rear : front, hero == front)) {
-        case Act::JUMP: frames.press(keys.jump); break;
-        case Act::FORWARD: frames.press(keys.right); break;
-        case Act::BACK: frames.press(keys.left); break;
-        case Act::STAB: frames.press(keys.stab); break;
-        case Act::NONE: break;
+        case Act::JUMP:
+          frames.press(keys.jump);
+          break;
+        case Act::FORWARD:
+          frames.press(keys.right);
+          break;
+        case Act::BACK:
+          frames.press(keys.left);
+          break;
+        case Act::STAB:
+          frames.press(keys.stab);
+          break;
+        case Act::NONE:
+          break;
       }
     }
   }
@@ -109,9 +114,7 @@ class Player {
     return false;
   }
 
-  static bool onGround(const Hero *hero) {
-    return hero->getPosition().getY() >= GROUND_ROW;
-  }
+  static bool onGround(const Hero *hero) { return hero->getPosition().getY() >= GROUND_ROW; }
 
   /// Steps until a shot touches the hero's columns: flying ones and those being aimed.
   static std::vector<int> shotArrivals(const Hero *hero, const Foe *except = nullptr) {
@@ -305,9 +308,7 @@ class Game {
   int game_over_step = -1;
 };
 
-bool gameOver() {
-  return bw::GameManager::getInstance().getGameOver();
-}
+bool gameOver() { return bw::GameManager::getInstance().getGameOver(); }
 
 }  // namespace
 
@@ -318,7 +319,8 @@ TEST(Playthrough, TwoPlayersWinAllFiveStagesAndTheWinScreenEndsTheGame) {
 
   std::vector<std::string> names;
   for (const Stage &stage : game.stages) names.push_back(stage.name);
-  ASSERT_EQ(names, (std::vector<std::string>{"Level1", "Level2", "Level3", "Level4", "Level5", "LevelWin"}));
+  ASSERT_EQ(names, (std::vector<std::string>{"Level1", "Level2", "Level3", "Level4", "Level5",
+                                             "LevelWin"}));
 
   const int expected_foes[] = {1, 2, 2, 4, 4, 0};
   for (size_t i = 0; i < game.stages.size(); i++) {

@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <SFML/Graphics.hpp>
 #include <string>
 #include <vector>
-
-#include <SFML/Graphics.hpp>
 
 #include "Bullet.h"
 #include "Frame.h"

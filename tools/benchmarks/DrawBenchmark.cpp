@@ -2,12 +2,12 @@
 // (cells batched into one draw call) and, for comparison, the way every cell used to be
 // drawn: a rectangle and a text, two draw calls per cell.
 
+#include <benchmark/benchmark.h>
+
+#include <SFML/Graphics.hpp>
 #include <array>
 #include <string>
 #include <vector>
-
-#include <SFML/Graphics.hpp>
-#include <benchmark/benchmark.h>
 
 #include "GraphicsManager.h"
 #include "Pictures.h"

@@ -1,5 +1,6 @@
 // Frame pacing of the real game loop, and the overshoot of the sleep it relies on.
 
+#include <benchmark/benchmark.h>
 #include <sys/prctl.h>
 #include <time.h>
 
@@ -7,8 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "Event.h"
 #include "EventStep.h"
@@ -85,9 +84,11 @@ void runLoop(benchmark::State &state, int overrun_frame) {
     game_manager.setGameOver(false);
     game_manager.run();
     for (size_t i = 1; i < stamps.size(); i++) {
-      periods.push_back(std::chrono::duration<double, std::milli>(stamps[i] - stamps[i - 1]).count());
+      periods.push_back(
+          std::chrono::duration<double, std::milli>(stamps[i] - stamps[i - 1]).count());
     }
-    first_to_last_ms = std::chrono::duration<double, std::milli>(stamps.back() - stamps.front()).count();
+    first_to_last_ms =
+        std::chrono::duration<double, std::milli>(stamps.back() - stamps.front()).count();
   }
   world.shutDown();
   world.startUp();
@@ -141,4 +142,9 @@ void SleepOvershoot(benchmark::State &state) {
 
 BENCHMARK(FramePacing)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FramePacingWithAnOverrun)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(SleepOvershoot)->Arg(10000)->Arg(25000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SleepOvershoot)
+    ->Arg(10000)
+    ->Arg(25000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);

@@ -3,9 +3,8 @@
 
 // The pictures the drawing benchmarks draw and show.
 
-#include <vector>
-
 #include <SFML/Graphics.hpp>
+#include <vector>
 
 #include "Frame.h"
 #include "GraphicsManager.h"

@@ -1,11 +1,11 @@
 #ifndef BW_RATIO_REPORTER_H
 #define BW_RATIO_REPORTER_H
 
+#include <benchmark/benchmark.h>
+
 #include <map>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 /// Prints the usual table, then the ratios between pairs of benchmarks of the same run
 /// (a ratio whose two benchmarks did not both run is left out).
@@ -17,8 +17,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     /// e.g. "DrawTurnAbout:full_ms".
     std::string numerator;
     std::string denominator;
-    double target;            ///< the largest ratio wanted; 0 for none
-    bool cpu_time = false;    ///< compare CPU times even of benchmarks timed in real time
+    double target;          ///< the largest ratio wanted; 0 for none
+    bool cpu_time = false;  ///< compare CPU times even of benchmarks timed in real time
   };
 
   explicit RatioReporter(std::vector<Ratio> ratios);

@@ -3,9 +3,9 @@
 // of changing cells, measured turn about so that a machine busy with other work slows all
 // three alike.
 
-#include <chrono>
-
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include "ObjectList.h"
 #include "Pictures.h"
@@ -35,8 +35,8 @@ void DrawStageFrame(benchmark::State &state) {
     state.ResumeTiming();
   }
   // All of the process's threads, the rasteriser's included, world updates included.
-  state.counters["process_cpu_ms"] = benchmark::Counter(
-      (processCpuSeconds() - cpu_before) * 1000, benchmark::Counter::kAvgIterations);
+  state.counters["process_cpu_ms"] = benchmark::Counter((processCpuSeconds() - cpu_before) * 1000,
+                                                        benchmark::Counter::kAvgIterations);
   state.counters["objects"] = bw::WorldManager::getInstance().getAllObjects().getCount();
 }
 

@@ -1,10 +1,10 @@
 // The world manager's update over a scene of drifting objects, beside a plain list walk
 // of the same algorithm (every move tested against every object) as the reference.
 
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <random>
-
-#include <benchmark/benchmark.h>
 
 #include "Box.h"
 #include "Event.h"
@@ -182,8 +182,8 @@ void runScene(benchmark::State &state, int width, int height) {
       state.ResumeTiming();
     }
   }
-  state.counters["objects/s"] = benchmark::Counter(static_cast<double>(count),
-                                                   benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["objects/s"] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["collisions/frame"] =
       static_cast<double>(collision_events) / 2 / static_cast<double>(frames);
   clearScene();

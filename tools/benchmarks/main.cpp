@@ -2,14 +2,13 @@
 // font, the game's sprites and sounds (and the log), runs the benchmarks and prints the
 // ratios between them.
 
+#include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
-
-#include <benchmark/benchmark.h>
 
 #include "GameManager.h"
 #include "GraphicsManager.h"
@@ -30,7 +29,8 @@ int main(int argc, char **argv) {
   std::filesystem::copy_file(std::filesystem::path(BW_SOURCE_DIR) / bw::FONT_FILE_DEFAULT,
                              bw::FONT_FILE_DEFAULT);
   for (const char *folder : {"sprites", "sounds"}) {
-    std::filesystem::create_directory_symlink(std::filesystem::path(BW_SOURCE_DIR) / folder, folder);
+    std::filesystem::create_directory_symlink(std::filesystem::path(BW_SOURCE_DIR) / folder,
+                                              folder);
   }
 
   bw::GameManager &game_manager = bw::GameManager::getInstance();
@@ -51,8 +51,8 @@ int main(int argc, char **argv) {
         {"drawing: per-cell draw calls / floor", "DrawPerCell", "DrawFloor", 0},
         {"drawing: showing an empty window / floor", "DrawNothing", "DrawFloor", 0},
         {"drawing: batched / per-cell draw calls", "DrawBatched", "DrawPerCell", 0.1},
-        {"drawing: batched / per-cell, CPU time of this process", "DrawBatched", "DrawPerCell",
-         0.1, true},
+        {"drawing: batched / per-cell, CPU time of this process", "DrawBatched", "DrawPerCell", 0.1,
+         true},
         {"drawing: queueing the cells of the batch / per-cell", "DrawBatchedQueueOnly",
          "DrawPerCell", 0},
         {"drawing: showing an empty window / per-cell", "DrawNothing", "DrawPerCell", 0},
@@ -69,8 +69,8 @@ int main(int argc, char **argv) {
          "WorldUpdateListWalk/1000", 0},
         {"world update / list-walk reference, 5000 objects", "WorldUpdate/5000",
          "WorldUpdateListWalk/5000", 0},
-        {"deleting every object: 5000 / 1000 objects", "WorldDeleteAll/5000",
-         "WorldDeleteAll/1000", 0},
+        {"deleting every object: 5000 / 1000 objects", "WorldDeleteAll/5000", "WorldDeleteAll/1000",
+         0},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
   }
