@@ -15,7 +15,7 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (Game, XServer, check, failures, is_cyan, is_dark, is_yellow,  # noqa: E402
+from harness import (Game, XServer, check, is_cyan, is_dark, is_yellow, run_scenarios,  # noqa: E402
                      make_workdir, read_log, read_sprite_frames, untimed)
 from e2e import INSTRUCTION_CORNER, escape_ends_with_zero, picture_shown, poll  # noqa: E402
 
@@ -195,7 +195,6 @@ def main():
     swap_timer = os.path.abspath(args.swap_timer)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
 
-    started = time.monotonic()
     scenarios = [lambda s=screen: fits_the_screen(program, root, s, args.screenshots)
                  for screen in SCREENS]
     scenarios += [
@@ -203,13 +202,7 @@ def main():
         lambda: close_request_ends_the_game(program, root),
         lambda: a_stall_is_not_replayed(program, root, swap_timer),
     ]
-    for scenario in scenarios:
-        try:
-            scenario()
-        except Exception as error:  # one broken scenario must not hide the others' results
-            check("scenario ran to its end", False, "%s: %s" % (type(error).__name__, error))
-    print("desktop: %d failed, %.0f s" % (len(failures), time.monotonic() - started))
-    return 1 if failures else 0
+    return run_scenarios("desktop", scenarios)
 
 
 if __name__ == "__main__":

@@ -20,7 +20,7 @@ import time
 # The harness is imported from here without leaving compiled files in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (COLUMNS, ROWS, TIME_STAMP, Game, XServer, check, failures,  # noqa: E402
+from harness import (COLUMNS, ROWS, TIME_STAMP, Game, XServer, check, run_scenarios,  # noqa: E402
                      is_blue, is_cyan, is_dark, is_magenta, is_white, is_yellow, make_workdir,
                      read_log, read_sprite_frames, untimed)
 
@@ -543,7 +543,6 @@ def main():
     # A terminated run still stops the game and the X server it started.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
 
-    started = time.monotonic()
     data = Data(root)
     scenarios = [
         lambda: play_through_the_screens(program, root, data, args.screenshots),
@@ -560,13 +559,7 @@ def main():
         lambda: bad_sprite(program, root, data),
         lambda: music_missing(program, root, data),
     ]
-    for scenario in scenarios:
-        try:
-            scenario()
-        except Exception as error:  # one broken scenario must not hide the others' results
-            check("scenario ran to its end", False, "%s: %s" % (type(error).__name__, error))
-    print("end-to-end: %d failed, %.0f s" % (len(failures), time.monotonic() - started))
-    return 1 if failures else 0
+    return run_scenarios("end-to-end", scenarios)
 
 
 if __name__ == "__main__":

@@ -35,6 +35,18 @@ def check(name, ok, detail=""):
     return ok
 
 
+def run_scenarios(label, scenarios):
+    """Runs each scenario, prints the count of failed checks; the exit status to return."""
+    started = time.monotonic()
+    for scenario in scenarios:
+        try:
+            scenario()
+        except Exception as error:  # one broken scenario must not hide the others' results
+            check("scenario ran to its end", False, "%s: %s" % (type(error).__name__, error))
+    print("%s: %d failed, %.0f s" % (label, len(failures), time.monotonic() - started))
+    return 1 if failures else 0
+
+
 def run(args, timeout, env=None, **kwargs):
     """Runs a helper command to completion; a hung helper is killed, never waited on forever."""
     return subprocess.run(args, timeout=timeout, env=env, stdout=subprocess.PIPE,

@@ -154,6 +154,29 @@ std::string nextFrameWithEvents(std::vector<std::string> &events) {
   return "";
 }
 
+/// The managers started on a private display of the given size, an object recording the
+/// input events it gets, and the window's X id; the window has the focus, and what the
+/// focus change produced has been read.
+class RecordingWindow {
+ public:
+  explicit RecordingWindow(const char *screen = "2048x1536x24")
+      : display_ready(usePrivateDisplay(screen)) {
+    new InputRecorder(events);
+    id = windowId();
+    if (!ready()) return;
+    if (std::system(("xdotool windowfocus --sync " + id).c_str()) != 0) id.clear();
+    for (int frame = 0; frame < 10; frame++) oneFrame(events);
+  }
+
+  bool ready() const { return display_ready && scope.input_result == 0 && !id.empty(); }
+
+  bool display_ready;
+  InputScope scope;
+  bwtest::WorldScope world;
+  std::vector<std::string> events;
+  std::string id;
+};
+
 }  // namespace
 
 TEST(InputManager, MapsSfmlKeysToEngineKeys) {
@@ -250,16 +273,9 @@ TEST(InputManager, StartsAfterTheGraphicsManagerAndReadsNothingOnceTheWindowIsGo
 // Real keys pressed in the real window: the queue reports presses and releases, polling
 // reports the keys held.
 TEST(InputManager, DeliversPressedThenDownWhileHeldThenReleased) {
-  ASSERT_TRUE(usePrivateDisplay());
-  InputScope scope;
-  ASSERT_EQ(scope.input_result, 0);
-  bwtest::WorldScope world;
-  std::vector<std::string> events;
-  new InputRecorder(events);
-  const std::string id = windowId();
-  ASSERT_FALSE(id.empty());
-  xdotool("windowfocus --sync " + id);
-  for (int frame = 0; frame < 10; frame++) oneFrame(events);  // whatever the focus change produced
+  RecordingWindow window;
+  ASSERT_TRUE(window.ready());
+  std::vector<std::string> &events = window.events;
 
   const struct {
     std::string keysym;
@@ -293,15 +309,10 @@ TEST(InputManager, DeliversPressedThenDownWhileHeldThenReleased) {
 }
 
 TEST(InputManager, DeliversAClickWithItsPixelThenPressedWhileHeld) {
-  ASSERT_TRUE(usePrivateDisplay());
-  InputScope scope;
-  ASSERT_EQ(scope.input_result, 0);
-  bwtest::WorldScope world;
-  std::vector<std::string> events;
-  new InputRecorder(events);
-  const std::string id = windowId();
-  ASSERT_FALSE(id.empty());
-  xdotool("windowfocus --sync " + id);
+  RecordingWindow window;
+  ASSERT_TRUE(window.ready());
+  std::vector<std::string> &events = window.events;
+  const std::string &id = window.id;
 
   xdotool("mousemove --window " + id + " 300 200");
   std::string moves;
@@ -325,18 +336,14 @@ TEST(InputManager, DeliversAClickWithItsPixelThenPressedWhileHeld) {
 // Keys typed into another program are not the game's, and a key held while the game
 // was away does not count as held when it comes back.
 TEST(InputManager, OnlyTheFocusedWindowGetsInput) {
-  ASSERT_TRUE(usePrivateDisplay());
-  InputScope scope;
-  ASSERT_EQ(scope.input_result, 0);
-  bwtest::WorldScope world;
-  std::vector<std::string> events;
-  new InputRecorder(events);
-  const std::string id = windowId();
-  ASSERT_FALSE(id.empty());
+  RecordingWindow window;
+  ASSERT_TRUE(window.ready());
+  std::vector<std::string> &events = window.events;
+  const std::string &id = window.id;
   sf::Window other(sf::VideoMode(200, 100), "Other program");
   const std::string other_id = run("xdotool search --name '^Other program$' | head -n 1");
   ASSERT_FALSE(other_id.empty());
-  xdotool("windowfocus --sync " + id);
+  xdotool("windowfocus --sync " + id);  // a new window may take the focus
   for (int frame = 0; frame < 10; frame++) oneFrame(events);
 
   xdotool("keydown d");
@@ -393,16 +400,11 @@ TEST(InputManager, AWindowManagersCloseRequestEndsTheGame) {
 // On a screen too small for the full window the window shrinks, and a click still
 // reports a pixel of the cell under the pointer.
 TEST(InputManager, AClickOnASmallerWindowLandsInTheCellUnderThePointer) {
-  ASSERT_TRUE(usePrivateDisplay("1280x720x24"));
-  InputScope scope;
-  ASSERT_EQ(scope.input_result, 0);
+  RecordingWindow window("1280x720x24");
+  ASSERT_TRUE(window.ready());
   ASSERT_EQ(graphics().getWindow()->getSize(), sf::Vector2u(960, 720));
-  bwtest::WorldScope world;
-  std::vector<std::string> events;
-  new InputRecorder(events);
-  const std::string id = windowId();
-  ASSERT_FALSE(id.empty());
-  xdotool("windowfocus --sync " + id);
+  std::vector<std::string> &events = window.events;
+  const std::string &id = window.id;
 
   // Window cells are 6 x 15 pixels here.
   const struct {
