@@ -48,32 +48,9 @@ for file in "$program" "$soak_program"; do
   fi
 done
 
-# The checks make their working directories in here. Whatever ends this script stops the
-# check that is running (which stops its game and X server) and removes the folder.
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/pirates-e2e-run.XXXXXX")
-export TMPDIR=$scratch
-child=
-finish() {
-  if [ -n "$child" ]; then
-    kill -TERM "$child" 2>/dev/null
-    wait "$child" 2>/dev/null
-  fi
-  rm -rf "$scratch"
-}
-trap finish EXIT
-trap 'exit 143' TERM INT
-
-# Runs a check in the background so that a signal to this script is handled at once.
-bounded() {
-  local seconds=$1
-  shift
-  timeout --foreground -k 10 "$seconds" "$@" &
-  child=$!
-  wait "$child"
-  local result=$?
-  child=
-  return $result
-}
+# The checks make their working directories in a scratch folder, removed at the end.
+source "$here/../scratch.sh"
+bw_scratch_folder pirates-e2e-run
 
 status=0
 echo "== end-to-end: screens, keys, log and failure paths =="

@@ -191,6 +191,19 @@ const std::vector<LoadCase> LOAD_CASES = {
      {"Reached end of sprite file s.txt after frame 1"}},
 };
 
+/// Loads s.txt as "s" and expects the sprite described as `sprite` ("null" for none) and
+/// the loader's `messages` between the usual log lines; returns the load's result.
+int loadAndExpect(const std::string &sprite, const Lines &messages) {
+  const int result = resources().loadSprite("s.txt", "s");
+  Lines expected = {"Resource manager starting up!", "Reading in s.txt sprite file."};
+  expected.insert(expected.end(), messages.begin(), messages.end());
+  if (sprite == "null") expected.push_back("ResourceManager unable to load sprite!");
+  EXPECT_EQ(bwtest::logMessages(), expected);
+  EXPECT_EQ(result, sprite == "null" ? -1 : 0);
+  EXPECT_EQ(describe(resources().getSprite("s")), sprite);
+  return result;
+}
+
 }  // namespace
 
 TEST(SpriteFile, LoadsOrRefusesEachCaseWithItsMessagesInOrder) {
@@ -200,14 +213,7 @@ TEST(SpriteFile, LoadsOrRefusesEachCaseWithItsMessagesInOrder) {
     resources().startUp();
     writeFile("s.txt", c.text);
 
-    const int result = resources().loadSprite("s.txt", "s");
-
-    Lines expected = {"Resource manager starting up!", "Reading in s.txt sprite file."};
-    expected.insert(expected.end(), c.messages.begin(), c.messages.end());
-    if (c.sprite == "null") expected.push_back("ResourceManager unable to load sprite!");
-    EXPECT_EQ(bwtest::logMessages(), expected);
-    EXPECT_EQ(result, c.sprite == "null" ? -1 : 0);
-    EXPECT_EQ(describe(resources().getSprite("s")), c.sprite);
+    const int result = loadAndExpect(c.sprite, c.messages);
     if (result == 0) {
       EXPECT_EQ(resources().getSprite("s")->getLabel(), "s");
     }
@@ -302,14 +308,7 @@ TEST(SpriteFile, HostileFilesAreRefusedWithTheirMessages) {
     resources().startUp();
     c.make("s.txt");
 
-    const int result = resources().loadSprite("s.txt", "s");
-
-    Lines expected = {"Resource manager starting up!", "Reading in s.txt sprite file."};
-    expected.insert(expected.end(), c.messages.begin(), c.messages.end());
-    if (c.sprite == "null") expected.push_back("ResourceManager unable to load sprite!");
-    EXPECT_EQ(bwtest::logMessages(), expected);
-    EXPECT_EQ(result, c.sprite == "null" ? -1 : 0);
-    EXPECT_EQ(describe(resources().getSprite("s")), c.sprite);
+    loadAndExpect(c.sprite, c.messages);
     resources().shutDown();
   }
 }

@@ -23,19 +23,9 @@ for tool in python3 Xvfb xdotool cpack dpkg-deb dpkg-shlibdeps desktop-file-vali
   fi
 done
 
-# Everything is made in here, and removed whatever ends the script.
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/pirates-install-run.XXXXXX")
-export TMPDIR=$scratch
-child=
-finish() {
-  if [ -n "$child" ]; then
-    kill -TERM "$child" 2>/dev/null
-    wait "$child" 2>/dev/null
-  fi
-  rm -rf "$scratch"
-}
-trap finish EXIT
-trap 'exit 143' TERM INT
+# Everything is made in a scratch folder, removed whatever ends the script.
+source "$here/../scratch.sh"
+bw_scratch_folder pirates-install-run
 
 echo "== install rules and the Debian package =="
 if ! cmake --install "$build" --prefix "$scratch/prefix" >"$scratch/install.txt" 2>&1; then
@@ -52,9 +42,4 @@ debs=("$scratch"/package/*.deb)
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 echo "package: $(basename "${debs[0]}")"
 
-timeout --foreground -k 10 600 python3 "$here/install_test.py" "$scratch/prefix" "${debs[0]}" "$root" "$version" &
-child=$!
-wait "$child"
-status=$?
-child=
-exit $status
+bounded 600 python3 "$here/install_test.py" "$scratch/prefix" "${debs[0]}" "$root" "$version"
