@@ -27,9 +27,6 @@ const sf::Vector2f WHITE_TEXEL(1.f, 1.f);
 // The glyph padding sf::Text puts around each glyph quad.
 const float GLYPH_PADDING = 1.f;
 
-// A quad is two triangles of three vertices each.
-const size_t VERTICES_PER_QUAD = 6;
-
 // The parts the glyphs of a frame are drawn in.
 const size_t GLYPH_PARTS = 4;
 
@@ -496,31 +493,59 @@ void GraphicsManager::drawGlyphs() {
   std::stable_sort(patches.begin(), patches.end(),
                    [](const Patch &a, const Patch &b) { return a.index < b.index; });
   // In queue order, a cell's patches of background before its glyph, as it was drawn.
+  // The quads that reach past the window go in draw calls of their own: the driver sends
+  // every triangle of a call through its slow clipping path as soon as one needs clipping.
   glyphs.clear();
+  glyph_call_ends.clear();
+  bool call_reaches_out = false;
   size_t next_patch = 0;
   for (int i = 0; i < static_cast<int>(queue.size()); i++) {
     for (; next_patch < patches.size() && patches[next_patch].index == i; next_patch++) {
+      if (call_reaches_out) {
+        glyph_call_ends.push_back(glyphs.getVertexCount());
+        call_reaches_out = false;
+      }
       appendQuad(glyphs, patches[next_patch].rect, queue[i].background_color,
                  sf::FloatRect(WHITE_TEXEL, {0.f, 0.f}));
     }
     if (shows(queue[i].glyph)) {
+      const bool reaches_out = !inWindow(queue[i].glyph);
+      if (reaches_out != call_reaches_out && glyphs.getVertexCount() > 0) {
+        glyph_call_ends.push_back(glyphs.getVertexCount());
+      }
+      call_reaches_out = reaches_out;
       appendQuad(glyphs, queue[i].glyph, queue[i].color, queue[i].texture);
     }
   }
-  // In a few parts, each sent on at once: the rasteriser fills the window with one part
-  // while the next is being prepared.
+  glyph_call_ends.push_back(glyphs.getVertexCount());
+  // Sent on in a few parts: the rasteriser fills the window with one part while the next
+  // is being prepared.
   const sf::RenderStates states(&font.getTexture(glyphSize()));
-  const size_t count = glyphs.getVertexCount();
-  const size_t part = (count / VERTICES_PER_QUAD / GLYPH_PARTS + 1) * VERTICES_PER_QUAD;
-  for (size_t start = 0; start < count; start += part) {
-    window->draw(&glyphs[start], std::min(part, count - start), sf::Triangles, states);
-    glFlush();
+  const size_t part = glyphs.getVertexCount() / GLYPH_PARTS + 1;
+  size_t start = 0;
+  size_t sent = 0;
+  for (const size_t end : glyph_call_ends) {
+    if (end > start) {
+      window->draw(&glyphs[start], end - start, sf::Triangles, states);
+    }
+    start = end;
+    if (start - sent >= part) {
+      glFlush();
+      sent = start;
+    }
   }
+  glFlush();
 }
 
 bool GraphicsManager::shows(const sf::FloatRect &quad) const {
   const sf::Vector2f window_size(window->getSize());
   return quad.intersects(sf::FloatRect(0.f, 0.f, window_size.x, window_size.y));
+}
+
+bool GraphicsManager::inWindow(const sf::FloatRect &quad) const {
+  const sf::Vector2f window_size(window->getSize());
+  return quad.left >= 0.f && quad.top >= 0.f && quad.left + quad.width <= window_size.x &&
+         quad.top + quad.height <= window_size.y;
 }
 
 void GraphicsManager::findPatches(int index) {

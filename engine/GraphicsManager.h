@@ -98,6 +98,8 @@ class GraphicsManager : public Manager {
   void drawGlyphs();
   /// Whether any pixel of a glyph quad is in the window.
   bool shows(const sf::FloatRect &quad) const;
+  /// Whether all of a quad is in the window.
+  bool inWindow(const sf::FloatRect &quad) const;
   /// Adds the patches of the last backgrounds of places that cover the glyph of a cell
   /// queued before them.
   void findPatches(int index);
@@ -127,6 +129,8 @@ class GraphicsManager : public Manager {
   std::vector<Patch> patches;
   sf::VertexArray backgrounds;
   sf::VertexArray glyphs;
+  /// Where each draw call of the glyphs ends, as an index into glyphs.
+  std::vector<size_t> glyph_call_ends;
   /// Window pixels per pixel of the fixed space: 1 at the full size.
   float window_scale;
 };

@@ -28,8 +28,8 @@ const double FRAME_MS = 33.0;
 /// With an overrun frame set, that frame's step handler works for OVERRUN_MS.
 class FrameProbe : public bw::Object {
  public:
-  FrameProbe(std::vector<SteadyClock::time_point> &stamps, int overrun_frame)
-      : stamps(stamps), overrun_frame(overrun_frame) {
+  FrameProbe(std::vector<SteadyClock::time_point> &frame_stamps, int frame_to_overrun)
+      : stamps(frame_stamps), overrun_frame(frame_to_overrun) {
     setSolidness(bw::INTANGIBLE);
   }
 
