@@ -27,9 +27,9 @@ const std::string FONT_FILE_DEFAULT = "bw-font.ttf";
 sf::Vector2u fittedWindowSize(int usable_width, int usable_height, int full_width, int full_height);
 
 /// Owns the window and draws coloured characters on a grid of opaque cells. Cells are
-/// queued and reach the window at a flush in two draw calls: first the backgrounds that
-/// end up on top, merged into runs of one colour, then the glyphs in order, with patches
-/// of background where a later cell covers an earlier glyph. The picture is the one that
+/// queued and reach the window at a flush in two passes: first the backgrounds that end
+/// up on top, merged into runs of one colour, then the glyphs in order, with patches of
+/// background where a later cell covers an earlier glyph. The picture is the one that
 /// drawing cell after cell gives.
 /// Callers work in a fixed pixel space of horizontal_pixels x vertical_pixels; a smaller
 /// window is scaled to at the boundary, with glyphs rasterised at the size they show.
