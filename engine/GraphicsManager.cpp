@@ -534,7 +534,6 @@ void GraphicsManager::drawGlyphs() {
       sent = start;
     }
   }
-  glFlush();
 }
 
 bool GraphicsManager::shows(const sf::FloatRect &quad) const {
