@@ -5,6 +5,7 @@
 #include "Box.h"
 #include "Clock.h"
 #include "EventStep.h"
+#include "FrameSession.h"
 #include "GraphicsManager.h"
 #include "InputManager.h"
 #include "LogManager.h"
@@ -33,7 +34,10 @@ int64_t frameAdjustTime(int64_t sleep_time, int64_t measured) {
   return adjust_time > STALL_TIME ? 0 : adjust_time;
 }
 
-GameManager::GameManager() : game_over(false), frame_time(33) { setType("GameManager"); }
+GameManager::GameManager()
+    : game_over(false), frame_time(33), headless(false), session(nullptr) {
+  setType("GameManager");
+}
 
 GameManager &GameManager::getInstance() {
   static GameManager *game_manager = new GameManager;
@@ -66,6 +70,10 @@ void GameManager::shutDown() {
 }
 
 void GameManager::run() {
+  if (headless) {
+    for (int step_count = 0; !game_over; step_count++) playFrame(step_count);
+    return;
+  }
   Clock clock;
   int64_t adjust_time = 0;
   int step_count = 0;
@@ -93,14 +101,32 @@ void GameManager::run() {
 }
 
 void GameManager::playFrame(int step_count) {
-  InputManager::getInstance().getInput();
+  InputManager &input_manager = InputManager::getInstance();
+  if (session == nullptr) {
+    input_manager.getInput();
+  } else {
+    InputFrame input = input_manager.isStarted() ? input_manager.readWindow() : InputFrame();
+    session->frameInput(step_count, input);
+    input_manager.sendFrame(input);
+  }
   const EventStep step(step_count);
   onEvent(&step);
   WorldManager::getInstance().update();
   WorldManager::getInstance().draw();
   GraphicsManager &graphics_manager = GraphicsManager::getInstance();
   if (graphics_manager.getWindow() != nullptr) graphics_manager.flush();
+  if (session != nullptr) session->frameDone(step_count);
 }
+
+void GameManager::setHeadless(bool new_headless) {
+  headless = new_headless;
+  GraphicsManager::getInstance().setHeadless(new_headless);
+  ResourceManager::getInstance().setSilent(new_headless);
+}
+
+bool GameManager::isHeadless() const { return headless; }
+
+void GameManager::setSession(FrameSession *new_session) { session = new_session; }
 
 void GameManager::setGameOver(bool new_game_over) { game_over = new_game_over; }
 

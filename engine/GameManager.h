@@ -7,6 +7,8 @@
 
 namespace bw {
 
+class FrameSession;
+
 /// A loop running this much (microseconds) behind its frames has stalled (a suspended
 /// machine, a stopped process): it goes on from where it is instead of catching up.
 const int64_t STALL_TIME = 1000000;
@@ -27,11 +29,20 @@ class GameManager : public Manager {
   int startUp() override;
   void shutDown() override;
 
-  /// Runs frames every frame_time milliseconds until game over is set.
+  /// Runs frames every frame_time milliseconds until game over is set; headless, one
+  /// after the other as fast as they go.
   void run();
   /// One frame's work without its pacing: input, the step event numbered step_count, the
   /// world's update and drawing. The frame is drawn but not shown (swapBuffers shows it).
   void playFrame(int step_count);
+
+  /// Headless (set before start-up): no window, no sound and no pacing; every frame's
+  /// steps, collisions and events happen as they would in the window.
+  void setHeadless(bool headless);
+  bool isHeadless() const;
+  /// The session that takes part in every frame (recording, replaying); null for none.
+  /// The caller keeps it alive while the loop runs.
+  void setSession(FrameSession *session);
 
   void setGameOver(bool game_over = true);
   bool getGameOver() const;
@@ -42,6 +53,8 @@ class GameManager : public Manager {
 
   bool game_over;
   int frame_time;
+  bool headless;
+  FrameSession *session;
 };
 
 }  // namespace bw

@@ -192,6 +192,7 @@ sf::Color brimwickColorToSFMLColor(Color color) {
 
 GraphicsManager::GraphicsManager()
     : window(nullptr),
+      headless(false),
       horizontal_pixels(2048),
       vertical_pixels(1536),
       horizontal(160),
@@ -215,6 +216,10 @@ int GraphicsManager::startUp() {
     return 0;
   }
   LogManager &log_manager = LogManager::getInstance();
+  if (headless) {
+    log_manager.writeLog("GraphicsManager started without a window");
+    return Manager::startUp();
+  }
   Display *display = openDisplay();
   if (display == nullptr) {
     log_manager.writeLog("GraphicsManager failed to start: SFML window didn't initialize.");
@@ -251,6 +256,10 @@ int GraphicsManager::startUp() {
   return Manager::startUp();
 }
 
+void GraphicsManager::setHeadless(bool new_headless) { headless = new_headless; }
+
+bool GraphicsManager::isHeadless() const { return headless; }
+
 void GraphicsManager::shutDown() {
   queue.clear();
   window_scale = 1.f;
@@ -264,6 +273,7 @@ void GraphicsManager::shutDown() {
 
 int GraphicsManager::drawCh(Position world_pos, char ch, Color color) {
   if (window == nullptr) {
+    if (headless) return 0;
     LogManager::getInstance().writeLog("Called GraphicsManager::drawCh without a window!");
     return -1;
   }
@@ -375,6 +385,7 @@ int GraphicsManager::drawFrame(Position world_pos, const Frame &frame, bool cent
 
 int GraphicsManager::flush() {
   if (window == nullptr) {
+    if (headless) return 0;
     LogManager::getInstance().writeLog("Called GraphicsManager::flush without a window!");
     return -1;
   }
@@ -572,6 +583,7 @@ void GraphicsManager::findPatches(int index) {
 
 int GraphicsManager::swapBuffers() {
   if (window == nullptr) {
+    if (headless) return 0;
     LogManager::getInstance().writeLog("Called GraphicsManager::swapBuffers without a window!");
     return -1;
   }

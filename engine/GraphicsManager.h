@@ -38,7 +38,7 @@ class GraphicsManager : public Manager {
   static GraphicsManager &getInstance();
   ~GraphicsManager() override;
 
-  /// Opens the window and loads the font; -1 when either fails.
+  /// Opens the window and loads the font; -1 when either fails. Headless, it opens nothing.
   int startUp() override;
   void shutDown() override;
 
@@ -52,6 +52,11 @@ class GraphicsManager : public Manager {
   int flush();
   /// Shows the frame and clears the window to the background colour.
   int swapBuffers();
+
+  /// Headless (set before start-up), there is no window: drawing and showing do nothing,
+  /// and the cell grid is the full size.
+  void setHeadless(bool headless);
+  bool isHeadless() const;
 
   void setBackgroundColor(Color color);
   Color getBackgroundColor() const;
@@ -106,6 +111,7 @@ class GraphicsManager : public Manager {
 
   sf::Font font;
   sf::RenderWindow *window;
+  bool headless;
   int horizontal_pixels;
   int vertical_pixels;
   int horizontal;

@@ -70,12 +70,13 @@ InputManager &InputManager::getInstance() {
 
 int InputManager::startUp() {
   GraphicsManager &graphics_manager = GraphicsManager::getInstance();
-  if (!graphics_manager.isStarted() || graphics_manager.getWindow() == nullptr) {
+  const bool has_window = graphics_manager.getWindow() != nullptr;
+  if (!graphics_manager.isStarted() || (!has_window && !graphics_manager.isHeadless())) {
     LogManager::getInstance().writeLog(
         "InputManager can't start without GraphicsManager already started!");
     return -1;
   }
-  graphics_manager.getWindow()->setKeyRepeatEnabled(false);
+  if (has_window) graphics_manager.getWindow()->setKeyRepeatEnabled(false);
   had_focus = false;
   return Manager::startUp();
 }
@@ -87,11 +88,18 @@ void InputManager::getInput() {
     LogManager::getInstance().writeLog("InputManager can't get input without being started!");
     return;
   }
+  sendFrame(readWindow());
+}
+
+InputFrame InputManager::readWindow() {
+  InputFrame frame;
   sf::RenderWindow *window = GraphicsManager::getInstance().getWindow();
   if (window == nullptr) {
-    // The graphics manager was shut down after this manager started.
-    LogManager::getInstance().writeLog("InputManager can't get input without a window!");
-    return;
+    if (!GraphicsManager::getInstance().isHeadless()) {
+      // The graphics manager was shut down after this manager started.
+      LogManager::getInstance().writeLog("InputManager can't get input without a window!");
+    }
+    return frame;
   }
 
   const bool focused = window->hasFocus();
@@ -99,16 +107,54 @@ void InputManager::getInput() {
     keys_held_from_before.set();
   }
   had_focus = focused;
-  dispatchWindowEvents(*window, focused);
+  readWindowEvents(*window, focused, frame);
   if (!focused) {
     // Another program has the keyboard: its keys and the pointer's state are not ours.
-    return;
+    return frame;
   }
-  pollKeyboard();
-  pollMouse();
+  pollKeyboard(frame);
+  pollMouse(frame);
+  return frame;
 }
 
-void InputManager::dispatchWindowEvents(sf::Window &window, bool focused) {
+void InputManager::sendFrame(const InputFrame &frame) const {
+  for (const InputEvent &event : frame.getEvents()) {
+    switch (event.kind) {
+      case InputEvent::KEY_PRESS:
+      case InputEvent::KEY_RELEASE: {
+        const EventKeyboard keyboard(static_cast<Input::Key>(event.code),
+                                     event.kind == InputEvent::KEY_PRESS ? KEY_PRESSED
+                                                                         : KEY_RELEASED);
+        onEvent(&keyboard);
+        break;
+      }
+      case InputEvent::MOUSE_CLICK:
+      case InputEvent::MOUSE_MOVE: {
+        const bool click = event.kind == InputEvent::MOUSE_CLICK;
+        const EventMouse mouse(
+            click ? static_cast<EventMouseButton>(event.code) : UNDEFINED_MOUSE_BUTTON,
+            click ? CLICKED : MOVED, event.position);
+        onEvent(&mouse);
+        break;
+      }
+    }
+  }
+  for (int i = 0; i < POLLED_KEY_COUNT; i++) {
+    if (frame.isKeyHeld(static_cast<Input::Key>(i))) {
+      const EventKeyboard keyboard(static_cast<Input::Key>(i), KEY_DOWN);
+      onEvent(&keyboard);
+    }
+  }
+  for (const sf::Mouse::Button button : polled_buttons) {
+    const EventMouseButton bw_button = sfMouseButtonToBwMouseButton(button);
+    if (frame.isButtonHeld(bw_button)) {
+      const EventMouse mouse(bw_button, PRESSED, Position(0, 0));
+      onEvent(&mouse);
+    }
+  }
+}
+
+void InputManager::readWindowEvents(sf::Window &window, bool focused, InputFrame &frame) {
   sf::Event event;
   while (window.pollEvent(event)) {
     if (event.type == sf::Event::Closed) {
@@ -126,53 +172,44 @@ void InputManager::dispatchWindowEvents(sf::Window &window, bool focused) {
         if (key != Input::UNDEFINED_KEY) {
           keys_held_from_before.reset(key);
         }
-        const EventKeyboard keyboard(key, KEY_PRESSED);
-        onEvent(&keyboard);
+        frame.addEvent({InputEvent::KEY_PRESS, key, Position()});
         break;
       }
-      case sf::Event::KeyReleased: {
-        const EventKeyboard keyboard(sfKeyToBwKey(event.key.code), KEY_RELEASED);
-        onEvent(&keyboard);
+      case sf::Event::KeyReleased:
+        frame.addEvent({InputEvent::KEY_RELEASE, sfKeyToBwKey(event.key.code), Position()});
         break;
-      }
-      case sf::Event::MouseButtonPressed: {
-        const Position pixels = GraphicsManager::getInstance().windowToPixels(
-            Position(event.mouseButton.x, event.mouseButton.y));
-        const EventMouse mouse(sfMouseButtonToBwMouseButton(event.mouseButton.button), CLICKED,
-                               pixels);
-        onEvent(&mouse);
+      case sf::Event::MouseButtonPressed:
+        frame.addEvent({InputEvent::MOUSE_CLICK,
+                        sfMouseButtonToBwMouseButton(event.mouseButton.button),
+                        GraphicsManager::getInstance().windowToPixels(
+                            Position(event.mouseButton.x, event.mouseButton.y))});
         break;
-      }
-      case sf::Event::MouseMoved: {
-        const Position pixels = GraphicsManager::getInstance().windowToPixels(
-            Position(event.mouseMove.x, event.mouseMove.y));
-        const EventMouse mouse(UNDEFINED_MOUSE_BUTTON, MOVED, pixels);
-        onEvent(&mouse);
+      case sf::Event::MouseMoved:
+        frame.addEvent({InputEvent::MOUSE_MOVE, UNDEFINED_MOUSE_BUTTON,
+                        GraphicsManager::getInstance().windowToPixels(
+                            Position(event.mouseMove.x, event.mouseMove.y))});
         break;
-      }
       default:
         break;
     }
   }
 }
 
-void InputManager::pollKeyboard() {
+void InputManager::pollKeyboard(InputFrame &frame) {
   for (int i = 0; i < POLLED_KEY_COUNT; i++) {
     const bool down = sf::Keyboard::isKeyPressed(polled_keys[i]);
     if (!down) {
       keys_held_from_before.reset(i);
     } else if (!keys_held_from_before.test(i)) {
-      const EventKeyboard keyboard(static_cast<Input::Key>(i), KEY_DOWN);
-      onEvent(&keyboard);
+      frame.setKeyHeld(static_cast<Input::Key>(i), true);
     }
   }
 }
 
-void InputManager::pollMouse() const {
+void InputManager::pollMouse(InputFrame &frame) {
   for (const sf::Mouse::Button button : polled_buttons) {
     if (sf::Mouse::isButtonPressed(button)) {
-      const EventMouse mouse(sfMouseButtonToBwMouseButton(button), PRESSED, Position(0, 0));
-      onEvent(&mouse);
+      frame.setButtonHeld(sfMouseButtonToBwMouseButton(button), true);
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include "EventKeyboard.h"
 #include "EventMouse.h"
+#include "InputFrame.h"
 #include "Manager.h"
 
 namespace bw {
@@ -18,22 +19,31 @@ class InputManager : public Manager {
  public:
   static InputManager &getInstance();
 
-  /// Needs the graphics manager started; turns key repeat off.
+  /// Needs the graphics manager started; turns key repeat off. A headless graphics
+  /// manager has no window, and then there is no input to read.
   int startUp() override;
   void shutDown() override;
 
+  /// Reads this frame's input from the window and sends it.
   void getInput();
+  /// This frame's input from the window: its key and mouse events in order, then the keys
+  /// and buttons held. A close request ends the game. Empty without a window.
+  InputFrame readWindow();
+  /// Sends a frame's input to every object: its events in order, then a held-key event
+  /// per held key in key order, then a held-button event per held button (left, middle,
+  /// right).
+  void sendFrame(const InputFrame &frame) const;
 
  private:
   using KeySet = std::bitset<Input::NUM0 + 1>;
 
   InputManager();
-  /// Sends the queued window events; key and mouse events only when focused.
-  void dispatchWindowEvents(sf::Window &window, bool focused);
-  /// Sends a held-key event for each polled key that is down, except keys held since
-  /// before the window had the focus.
-  void pollKeyboard();
-  void pollMouse() const;
+  /// Takes the queued window events into the frame; key and mouse events only when focused.
+  void readWindowEvents(sf::Window &window, bool focused, InputFrame &frame);
+  /// Marks each polled key that is down as held, except keys held since before the window
+  /// had the focus.
+  void pollKeyboard(InputFrame &frame);
+  static void pollMouse(InputFrame &frame);
 
   bool had_focus;
   /// Keys that may have gone down while another window had the focus: not reported as

@@ -7,6 +7,7 @@
 #include "GraphicsManager.h"
 #include "LogManager.h"
 #include "Sprite.h"
+#include "StateHash.h"
 #include "WorldManager.h"
 
 namespace bw {
@@ -65,6 +66,28 @@ void Object::draw() {
     if (sprite_index >= sprite->getFrameCount()) sprite_index = 0;
   }
   sprite_slowdown_count = count;
+}
+
+void Object::addToHash(StateHash &hash) const {
+  hash.add(static_cast<int64_t>(id));
+  hash.add(type);
+  hash.add(static_cast<int64_t>(position.getX()));
+  hash.add(static_cast<int64_t>(position.getY()));
+  hash.add(static_cast<int64_t>(altitude));
+  hash.add(x_velocity);
+  hash.add(x_velocity_countdown);
+  hash.add(y_velocity);
+  hash.add(y_velocity_countdown);
+  hash.add(static_cast<int64_t>(solidness));
+  hash.add(sprite != nullptr ? sprite->getLabel() : std::string());
+  hash.add(static_cast<int64_t>(centered));
+  hash.add(static_cast<int64_t>(sprite_index));
+  hash.add(static_cast<int64_t>(sprite_slowdown));
+  hash.add(static_cast<int64_t>(sprite_slowdown_count));
+  hash.add(static_cast<int64_t>(box.getCorner().getX()));
+  hash.add(static_cast<int64_t>(box.getCorner().getY()));
+  hash.add(static_cast<int64_t>(box.getHorizontal()));
+  hash.add(static_cast<int64_t>(box.getVertical()));
 }
 
 void Object::setId(int new_id) { id = new_id; }

@@ -10,6 +10,7 @@ namespace bw {
 
 class Event;
 class Sprite;
+class StateHash;
 
 const std::string UNDEFINED_OBJECT = "bw::undefined";
 
@@ -33,6 +34,9 @@ class Object {
   virtual int eventHandler(const Event *event);
   /// Draws the current sprite frame and advances the animation.
   virtual void draw();
+  /// Adds what the object's future depends on to a state hash: its place, motion,
+  /// picture and solidness. A game class adds its own counters after these.
+  virtual void addToHash(StateHash &hash) const;
 
   void setId(int id);
   int getId() const;

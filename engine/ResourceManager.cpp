@@ -18,6 +18,7 @@
 #include "ObjectListIterator.h"
 #include "Sound.h"
 #include "Sprite.h"
+#include "StateHash.h"
 #include "WorldManager.h"
 
 // The sprite file loader. Every failure logs its reason and returns null / -1.
@@ -312,7 +313,7 @@ ResourceManager &ResourceManager::getInstance() {
 }
 
 ResourceManager::ResourceManager()
-    : sprites(MAX_SPRITES), sounds(MAX_SOUNDS), music_pieces(MAX_MUSIC) {
+    : sprites(MAX_SPRITES), sounds(MAX_SOUNDS), music_pieces(MAX_MUSIC), silent(false), data_hash(0) {
   setType("ResourceManager");
 }
 
@@ -320,6 +321,32 @@ ResourceManager::~ResourceManager() {
   if (isStarted()) {
     shutDown();
   }
+}
+
+void ResourceManager::setSilent(bool new_silent) { silent = new_silent; }
+
+bool ResourceManager::isSilent() const { return silent; }
+
+uint64_t ResourceManager::getDataHash() const { return data_hash; }
+
+bool ResourceManager::noteData(const char *kind, const std::string &label,
+                               const std::string &full_path) {
+  StateHash entry;
+  entry.add(static_cast<int64_t>(data_hash));
+  entry.add(std::string(kind));
+  entry.add(label);
+  const bool readable = entry.addFile(full_path);
+  if (!readable) entry.add(std::string("unreadable"));
+  data_hash = entry.digest();
+  return readable;
+}
+
+int ResourceManager::skipAudio(const std::string &full_path, bool readable) {
+  if (!readable) {
+    LogManager::getInstance().writeLog("Failed to read %s", full_path.c_str());
+    return -1;
+  }
+  return 0;
 }
 
 int ResourceManager::startUp() {
@@ -338,14 +365,17 @@ void ResourceManager::shutDown() {
   sprites.clear();
   sounds.clear();
   music_pieces.clear();
+  data_hash = 0;
   Manager::shutDown();
 }
 
 // The interface takes labels by value, as everywhere; unload and get only read them.
 // NOLINTBEGIN(performance-unnecessary-value-param)
 int ResourceManager::loadSprite(std::string path, std::string label) {
+  const std::string full_path = dataPath(path);
+  noteData("sprite", label, full_path);
   return loadInto(sprites, std::move(label), SPRITE_MESSAGES,
-                  [&] { return loadSpriteFile(dataPath(path)); });
+                  [&] { return loadSpriteFile(full_path); });
 }
 
 int ResourceManager::unloadSprite(std::string label) {
@@ -367,8 +397,11 @@ int ResourceManager::unloadSprite(std::string label) {
 Sprite *ResourceManager::getSprite(std::string label) const { return sprites.get(label); }
 
 int ResourceManager::loadSound(std::string path, std::string label) {
+  const std::string full_path = dataPath(path);
+  const bool readable = noteData("sound", label, full_path);
+  if (silent) return skipAudio(full_path, readable);
   return loadInto(sounds, std::move(label), SOUND_MESSAGES,
-                  [&] { return readResource(&Sound::loadSound, dataPath(path)); });
+                  [&] { return readResource(&Sound::loadSound, full_path); });
 }
 
 int ResourceManager::unloadSound(std::string label) { return sounds.remove(label) ? 0 : -1; }
@@ -376,8 +409,11 @@ int ResourceManager::unloadSound(std::string label) { return sounds.remove(label
 Sound *ResourceManager::getSound(std::string label) { return sounds.get(label); }
 
 int ResourceManager::loadMusic(std::string path, std::string label) {
+  const std::string full_path = dataPath(path);
+  const bool readable = noteData("music", label, full_path);
+  if (silent) return skipAudio(full_path, readable);
   return loadInto(music_pieces, std::move(label), MUSIC_MESSAGES,
-                  [&] { return readResource(&Music::loadMusic, dataPath(path)); });
+                  [&] { return readResource(&Music::loadMusic, full_path); });
 }
 
 int ResourceManager::unloadMusic(std::string label) { return music_pieces.remove(label) ? 0 : -1; }

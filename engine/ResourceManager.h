@@ -1,6 +1,7 @@
 #ifndef BW_RESOURCE_MANAGER_H
 #define BW_RESOURCE_MANAGER_H
 
+#include <cstdint>
 #include <string>
 
 #include "LabelledStore.h"
@@ -60,6 +61,14 @@ class ResourceManager : public Manager {
 
   /// The folder that relative resource paths are read from; empty (the default) for the
   /// working directory.
+  /// Silent (set before loading), sounds and music are read for the data hash but not
+  /// given to the audio device: nothing plays, and getSound and getMusic find nothing.
+  void setSilent(bool silent);
+  bool isSilent() const;
+  /// A hash of every file asked for so far, in order, with its kind and label: two runs
+  /// that loaded the same data have the same hash, wherever the data folder is.
+  uint64_t getDataHash() const;
+
   void setDataFolder(std::string folder);
   std::string getDataFolder() const;
   /// `path` as it is read: inside the data folder when it is relative and one is set.
@@ -72,6 +81,13 @@ class ResourceManager : public Manager {
   LabelledStore<Sound> sounds;
   LabelledStore<Music> music_pieces;
   std::string data_folder;
+  bool silent;
+  uint64_t data_hash;
+
+  /// Adds a file to the data hash; false when it cannot be read.
+  bool noteData(const char *kind, const std::string &label, const std::string &full_path);
+  /// A silent load: 0 for a readable file, else -1 with its log line.
+  static int skipAudio(const std::string &full_path, bool readable);
 };
 
 }  // namespace bw

@@ -5,6 +5,7 @@
 #include "EventOut.h"
 #include "ResourceManager.h"
 #include "Sprite.h"
+#include "StateHash.h"
 #include "WorldManager.h"
 #include "game_utility.h"
 
@@ -45,3 +46,9 @@ bool Bullet::headingTowards(const bw::Object *object) const {
 FACING Bullet::getFacing() const { return facing; }
 
 bw::Color Bullet::getColor() const { return color; }
+
+void Bullet::addToHash(bw::StateHash &hash) const {
+  Object::addToHash(hash);
+  hash.add(static_cast<int64_t>(facing));
+  hash.add(static_cast<int64_t>(color));
+}

@@ -1,10 +1,9 @@
 #include "Dolphin.h"
 
-#include <cstdlib>
-
 #include "EventLevelUp.h"
 #include "EventOut.h"
 #include "LogManager.h"
+#include "RandomSource.h"
 #include "ResourceManager.h"
 #include "WorldManager.h"
 
@@ -19,7 +18,7 @@ Dolphin::Dolphin() {
   }
   setSprite(dolphin, true);
   setSpriteSlowdown(4);
-  setSpriteIndex(rand() % 4);
+  setSpriteIndex(bw::RandomSource::getInstance().next() % 4);
   out();
 }
 
@@ -39,6 +38,6 @@ int Dolphin::eventHandler(const bw::Event *event) {
 }
 
 void Dolphin::out() {
-  setPosition(bw::Position(0, rand() % 40));
-  setXVelocity(static_cast<float>(4.0 / (rand() % 10 + 1)));
+  setPosition(bw::Position(0, bw::RandomSource::getInstance().next() % 40));
+  setXVelocity(static_cast<float>(4.0 / (bw::RandomSource::getInstance().next() % 10 + 1)));
 }

@@ -1,9 +1,9 @@
 #include "Foe.h"
 
-#include <cstdlib>
-
 #include "ActorSteps.h"
 #include "Level.h"
+#include "RandomSource.h"
+#include "StateHash.h"
 #include "game_utility.h"
 
 namespace {
@@ -19,7 +19,7 @@ Foe::Foe() : decision_count(0), action_count(-1), facing(UNDEFINED_FACING), acti
   useSpriteSet("foe");
   setType("Foe");
   setSolidness(bw::OVERLAPPING);
-  setPosition(bw::Position(128 + rand() % 16, 27));
+  setPosition(bw::Position(128 + bw::RandomSource::getInstance().next() % 16, 27));
   setAltitude(2);
 }
 
@@ -108,4 +108,12 @@ void Foe::shoot() {
   if (Steps::aim(*this)) {
     Steps::fire(*this, bw::RED);
   }
+}
+
+void Foe::addToHash(bw::StateHash &hash) const {
+  Object::addToHash(hash);
+  hash.add(static_cast<int64_t>(decision_count));
+  hash.add(static_cast<int64_t>(action_count));
+  hash.add(static_cast<int64_t>(facing));
+  hash.add(static_cast<int64_t>(action));
 }

@@ -7,6 +7,7 @@
 #include "ResourceManager.h"
 #include "Sound.h"
 #include "Sprite.h"
+#include "StateHash.h"
 #include "WorldManager.h"
 
 namespace {
@@ -168,4 +169,13 @@ void Hero::shoot() {
 bw::Color Hero::spriteColor() const {
   const bw::Sprite *shown = getSprite();
   return shown ? shown->getColor() : bw::WHITE;
+}
+
+void Hero::addToHash(bw::StateHash &hash) const {
+  Object::addToHash(hash);
+  hash.add(static_cast<int64_t>(player));
+  hash.add(static_cast<int64_t>(action_count));
+  hash.add(static_cast<int64_t>(facing));
+  hash.add(static_cast<int64_t>(action));
+  hash.add(static_cast<int64_t>(bullets));
 }

@@ -8,6 +8,7 @@
 #include "LogManager.h"
 #include "ResourceManager.h"
 #include "Sprite.h"
+#include "StateHash.h"
 #include "WorldManager.h"
 
 namespace {
@@ -60,4 +61,10 @@ int Instruction::eventHandler(const bw::Event *event) {
     return 1;
   }
   return 1;
+}
+
+void Instruction::addToHash(bw::StateHash &hash) const {
+  Object::addToHash(hash);
+  hash.add(static_cast<int64_t>(advanced));
+  hash.add(static_cast<int64_t>(started));
 }

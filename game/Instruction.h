@@ -10,6 +10,7 @@ class Instruction : public bw::Object {
   Instruction();
 
   int eventHandler(const bw::Event *event) override;
+  void addToHash(bw::StateHash &hash) const override;
 
  private:
   bool advanced;

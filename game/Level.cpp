@@ -9,6 +9,7 @@
 #include "Hero2.h"
 #include "LogManager.h"
 #include "ResourceManager.h"
+#include "StateHash.h"
 #include "WorldManager.h"
 
 Level *Level::current_level = nullptr;
@@ -123,4 +124,10 @@ void Level::setColors(bw::Color background, bw::Color ground) {
 void Level::shiftLeft(bw::Object *foe, int columns) {
   const bw::Position at = foe->getPosition();
   foe->setPosition(bw::Position(at.getX() - columns, at.getY()));
+}
+
+void Level::addToHash(bw::StateHash &hash) const {
+  Object::addToHash(hash);
+  hash.add(static_cast<int64_t>(foe_count));
+  hash.add(static_cast<int64_t>(level_countdown));
 }

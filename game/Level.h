@@ -35,6 +35,7 @@ class Level : public bw::Object {
 
   /// Escape ends the game; steps run the countdown and end the game once both heroes died.
   int eventHandler(const bw::Event *event) override;
+  void addToHash(bw::StateHash &hash) const override;
   /// Forgets a destroyed hero of this level.
   void heroHasDied(Hero *hero);
   /// Counts one foe off; at 0 or below the level leaves the world.

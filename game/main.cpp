@@ -1,15 +1,25 @@
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "CommandLine.h"
 #include "GameManager.h"
 #include "GraphicsManager.h"
 #include "LogManager.h"
 #include "Music.h"
+#include "ReplayPlayer.h"
+#include "ReplayRecorder.h"
 #include "ResourceManager.h"
+#include "StateHash.h"
 #include "game.h"
 #include "paths.h"
 
 namespace {
+
+// Exit statuses besides 0 and 1 (the engine did not start).
+const int EXIT_BAD_FILE = 2;
+const int EXIT_REPLAY_DIFFERS = 3;
 
 // The working directory, or "." when it cannot be named (it was removed, say).
 std::string workingFolder() {
@@ -18,9 +28,67 @@ std::string workingFolder() {
   return error ? "." : cwd.string();
 }
 
+// A failure the player must see: on standard error and in the log.
+void report(const std::string &message) {
+  fprintf(stderr, "pirates: %s\n", message.c_str());
+  bw::LogManager::getInstance().writeLog("%s", message.c_str());
+}
+
+bw::ReplayHeader thisGame() {
+  bw::ReplayHeader header;
+  header.game_version = BW_GAME_VERSION;
+  header.data_hash = bw::ResourceManager::getInstance().getDataHash();
+  return header;
+}
+
+// The exit status of a replay that has run, after telling how it went.
+int replayStatus(const bw::ReplayPlayer &player, const std::string &path, bool verify,
+                 double seconds) {
+  switch (player.getOutcome()) {
+    case bw::ReplayPlayer::ENDED:
+      if (verify) {
+        const double game_seconds =
+            player.getFrames() * bw::GameManager::getInstance().getFrameTime() / 1000.0;
+        printf("%s: %lld frames verified, final state hash %s, in %.2f s (%.0f times real time)\n",
+               path.c_str(), static_cast<long long>(player.getFrames()),
+               bw::hashToText(player.getLastHash()).c_str(), seconds,
+               seconds > 0 ? game_seconds / seconds : 0.0);
+      }
+      return 0;
+    case bw::ReplayPlayer::STOPPED:
+      return 0;
+    case bw::ReplayPlayer::DIFFERS:
+      report(player.getMessage());
+      return EXIT_REPLAY_DIFFERS;
+    case bw::ReplayPlayer::BAD_FILE:
+    case bw::ReplayPlayer::PLAYING:
+      break;
+  }
+  report(player.getMessage());
+  return EXIT_BAD_FILE;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char *argv[]) {
+  CommandLine command_line;
+  switch (command_line.parse(argc, argv)) {
+    case CommandLine::HELP:
+      printf("%s", command_line.usage().c_str());
+      return 0;
+    case CommandLine::VERSION:
+      printf("pirates %s\n", BW_GAME_VERSION);
+      return 0;
+    case CommandLine::USAGE_ERROR:
+      fprintf(stderr, "pirates: %s\n%s", command_line.getError().c_str(),
+              command_line.usage().c_str());
+      return EXIT_BAD_FILE;
+    case CommandLine::PLAY:
+      break;
+  }
+  const std::string &record_path = command_line.getRecordPath();
+  const std::string &replay_path = command_line.getReplayPath();
+
   bw::GameManager &game_manager = bw::GameManager::getInstance();
 
   // A working directory holding the font is the data folder, as it always was. Otherwise the
@@ -42,6 +110,14 @@ int main() {
   log_manager.setFlush(true);
   log_manager.writeLog("Playing from %s", data_folder.c_str());
 
+  // A replay file is read before anything opens, so a bad one costs no window.
+  bw::ReplayPlayer player;
+  if (!replay_path.empty() && player.open(replay_path) != 0) {
+    report(player.getMessage());
+    return EXIT_BAD_FILE;
+  }
+  game_manager.setHeadless(command_line.getVerify());
+
   if (game_manager.startUp() != 0) {
     log_manager.writeLog("Game Manager didn't start up!");
     game_manager.shutDown();
@@ -50,6 +126,25 @@ int main() {
 
   bw::GraphicsManager::getInstance().setBackgroundColor(bw::BLUE);
   loadResources();
+
+  bw::ReplayRecorder recorder;
+  if (!replay_path.empty()) {
+    if (player.checkGame(BW_GAME_VERSION, bw::ResourceManager::getInstance().getDataHash()) != 0) {
+      report(player.getMessage());
+      game_manager.shutDown();
+      return EXIT_BAD_FILE;
+    }
+    log_manager.writeLog("Replaying %s", replay_path.c_str());
+    game_manager.setSession(&player);
+  } else if (!record_path.empty()) {
+    if (recorder.open(record_path, thisGame()) != 0) {
+      report("cannot record into " + record_path + " (the log says why)");
+      game_manager.shutDown();
+      return EXIT_BAD_FILE;
+    }
+    log_manager.writeLog("Recording into %s", record_path.c_str());
+    game_manager.setSession(&recorder);
+  }
   populateWorld();
 
   bw::Music *theme = bw::ResourceManager::getInstance().getMusic("theme");
@@ -57,7 +152,24 @@ int main() {
     theme->play(true);
   }
 
+  const auto start = std::chrono::steady_clock::now();
   game_manager.run();
+  const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+
+  int status = 0;
+  if (!replay_path.empty()) {
+    player.finish();
+    status = replayStatus(player, replay_path, command_line.getVerify(), taken.count());
+  } else if (!record_path.empty()) {
+    if (recorder.finish() == 0) {
+      log_manager.writeLog("Recorded %lld frames into %s",
+                           static_cast<long long>(recorder.getFrames()), record_path.c_str());
+    } else {
+      report("the recording in " + record_path + " is incomplete (the log says why)");
+      status = EXIT_BAD_FILE;
+    }
+  }
+  game_manager.setSession(nullptr);
   game_manager.shutDown();
-  return 0;
+  return status;
 }

@@ -29,7 +29,7 @@ bw_install_missing() {
 }
 
 # What building and running the game needs.
-BW_GAME_PACKAGES=(build-essential cmake libsfml-dev libx11-dev)
+BW_GAME_PACKAGES=(build-essential cmake libsfml-dev libx11-dev libcxxopts-dev libxxhash-dev pkg-config)
 # What the tests need on top: GoogleTest, a virtual display with software OpenGL,
 # key presses, screenshots, the fuzzer's compiler and runtime, the linter, and for the
 # Debian package its tools (dpkg-shlibdeps comes with build-essential; the packager needs

@@ -1,0 +1,64 @@
+#ifndef BW_INPUT_FRAME_H
+#define BW_INPUT_FRAME_H
+
+#include <bitset>
+#include <vector>
+
+#include "EventKeyboard.h"
+#include "EventMouse.h"
+#include "Position.h"
+
+namespace bw {
+
+/// A key press or release, a click or a pointer move, as the window reported it.
+struct InputEvent {
+  enum Kind : int { KEY_PRESS, KEY_RELEASE, MOUSE_CLICK, MOUSE_MOVE };
+  Kind kind;
+  /// The key of a key event, the button of a click; unused for a move.
+  int code;
+  /// Window pixels of a click or a move.
+  Position position;
+
+  bool operator==(const InputEvent &other) const;
+};
+
+/// Everything the objects are told of the keyboard and mouse in one frame: the window's
+/// events in order, then the keys and buttons held. It comes from the window, a replay
+/// file or a peer alike, and the objects cannot tell which.
+class InputFrame {
+ public:
+  /// More window events than this in one frame are dropped, so a frame stays bounded.
+  static const int MAX_EVENTS = 256;
+  /// Held keys are the engine keys; the three buttons follow them.
+  static const int HELD_COUNT = Input::NUM0 + 1 + 3;
+  using HeldSet = std::bitset<HELD_COUNT>;
+
+  /// Adds an event unless the frame is full; false when it was dropped.
+  bool addEvent(const InputEvent &event);
+  const std::vector<InputEvent> &getEvents() const;
+  void clearEvents();
+
+  void setKeyHeld(Input::Key key, bool held);
+  bool isKeyHeld(Input::Key key) const;
+  void setButtonHeld(EventMouseButton button, bool held);
+  bool isButtonHeld(EventMouseButton button) const;
+  const HeldSet &getHeld() const;
+  void setHeld(const HeldSet &held);
+
+  /// Whether a press of the key is among the events.
+  bool hasKeyPress(Input::Key key) const;
+
+  bool operator==(const InputFrame &other) const;
+  bool operator!=(const InputFrame &other) const;
+
+ private:
+  std::vector<InputEvent> events;
+  HeldSet held;
+};
+
+/// The index of a mouse button in the held set; -1 for an undefined button.
+int heldIndexOfButton(EventMouseButton button);
+
+}  // namespace bw
+
+#endif

@@ -1,0 +1,36 @@
+#ifndef BW_RANDOM_SOURCE_H
+#define BW_RANDOM_SOURCE_H
+
+#include <cstdlib>
+
+namespace bw {
+
+class StateHash;
+
+/// The game's own sequence of random numbers. Nothing else draws from it (unlike rand(),
+/// which any library may call), so a game replays the same way from the same input.
+class RandomSource {
+ public:
+  static RandomSource &getInstance();
+
+  RandomSource(const RandomSource &) = delete;
+  RandomSource &operator=(const RandomSource &) = delete;
+
+  /// The next number, from 0 to RAND_MAX.
+  int next();
+  /// Starts the sequence again; seed 1 gives the sequence an unseeded rand() draws.
+  void seed(unsigned int seed);
+  /// Adds where the sequence stands to a state hash.
+  void addToHash(StateHash &hash) const;
+
+ private:
+  RandomSource();
+
+  static const int STATE_SIZE = 128;
+  char state[STATE_SIZE];
+  random_data data;
+};
+
+}  // namespace bw
+
+#endif

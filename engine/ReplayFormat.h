@@ -1,0 +1,48 @@
+#ifndef BW_REPLAY_FORMAT_H
+#define BW_REPLAY_FORMAT_H
+
+#include <cstdint>
+#include <string>
+
+namespace bw {
+
+/// A replay file: a header, then records.
+///   header: "BWRP", format version (1 byte), game version (length byte, then text),
+///           data hash (8 bytes, little-endian)
+///   'I' n           n frames (n >= 1) whose input is no events and the same held keys
+///   'F' e events t toggles
+///                   one frame: e window events, then t held keys or buttons that
+///                   changed (one byte each: the key, or 67 + the button)
+///   'H' frame hash  the state hash after that many frames, every 30 frames
+///   'E' frame hash  the end: the number of frames and the final state hash
+/// Numbers are unsigned LEB128; event positions are zigzag-encoded. An event is a kind
+/// byte (press 0, release 1, click 2, move 3), then the key or button as a byte (255 for
+/// an undefined one), except for a move; a click and a move then carry x and y.
+namespace replay {
+
+const char MAGIC[4] = {'B', 'W', 'R', 'P'};
+const int FORMAT_VERSION = 1;
+const size_t MAX_GAME_VERSION = 32;
+/// Frames between two state hashes.
+const int HASH_INTERVAL = 30;
+/// A replay stops at this many frames: about 2 years at 30 frames a second.
+const int64_t MAX_FRAMES = INT32_MAX;
+
+const uint8_t IDLE_RECORD = 'I';
+const uint8_t FRAME_RECORD = 'F';
+const uint8_t HASH_RECORD = 'H';
+const uint8_t END_RECORD = 'E';
+
+const uint8_t UNDEFINED_CODE = 255;
+
+}  // namespace replay
+
+/// What a replay file says of the game it was recorded with.
+struct ReplayHeader {
+  std::string game_version;
+  uint64_t data_hash = 0;
+};
+
+}  // namespace bw
+
+#endif

@@ -1,0 +1,42 @@
+#ifndef BW_STATE_HASH_H
+#define BW_STATE_HASH_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct XXH3_state_s;
+
+namespace bw {
+
+/// A 64-bit hash built up value by value, the same on every run and machine of one build:
+/// numbers are hashed as fixed-size little-endian values, floats by their bits.
+class StateHash {
+ public:
+  StateHash();
+  ~StateHash();
+  StateHash(const StateHash &) = delete;
+  StateHash &operator=(const StateHash &) = delete;
+
+  void add(int64_t value);
+  void add(float value);
+  void add(const std::string &text);
+  void addBytes(const void *bytes, size_t size);
+  /// Adds the file's bytes; false, with nothing added, when it cannot be read.
+  bool addFile(const std::string &path);
+  uint64_t digest() const;
+
+ private:
+  XXH3_state_s *state;
+};
+
+/// The hash of everything the next frames depend on: every object in the world's order
+/// (as each adds itself) and the random source. Two runs agree while their hashes do.
+uint64_t hashGameState();
+
+/// A hash as 16 hexadecimal digits.
+std::string hashToText(uint64_t hash);
+
+}  // namespace bw
+
+#endif
