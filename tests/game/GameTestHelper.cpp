@@ -115,23 +115,37 @@ void FrameDriver::release(bw::Input::Key key) {
 bool FrameDriver::isHeld(bw::Input::Key key) const { return held.count(key) > 0; }
 
 int FrameDriver::frame() {
+  next_input = bw::InputFrame();
   for (bw::Input::Key key : pressed_now) {
-    sendKey(key, bw::KEY_PRESSED);
+    next_input.addEvent({bw::InputEvent::KEY_PRESS, key, bw::Position()});
   }
   for (bw::Input::Key key : released_now) {
-    sendKey(key, bw::KEY_RELEASED);
+    next_input.addEvent({bw::InputEvent::KEY_RELEASE, key, bw::Position()});
   }
   pressed_now.clear();
   released_now.clear();
-  // Held keys are polled in the order of their engine values.
   for (int key : held) {
-    sendKey(static_cast<bw::Input::Key>(key), bw::KEY_DOWN);
+    next_input.setKeyHeld(static_cast<bw::Input::Key>(key), true);
   }
-  // The game loop's own frame; the window has no focus, so only the keys above reach it.
+  // The game loop's own frame, with this driver's keys as its input.
   const int this_step = step++;
-  bw::GameManager::getInstance().playFrame(this_step);
+  bw::GameManager &game_manager = bw::GameManager::getInstance();
+  game_manager.setSession(this);
+  game_manager.playFrame(this_step);
+  game_manager.setSession(nullptr);
   bw::GraphicsManager::getInstance().swapBuffers();
   return this_step;
+}
+
+void FrameDriver::alsoTell(bw::FrameSession *session) { listener = session; }
+
+void FrameDriver::frameInput(int frame, bw::InputFrame &input) {
+  input = next_input;
+  if (listener != nullptr) listener->frameInput(frame, input);
+}
+
+void FrameDriver::frameDone(int frame) {
+  if (listener != nullptr) listener->frameDone(frame);
 }
 
 Level *waitingLevel(int foe_count) {

@@ -7,6 +7,8 @@
 
 #include "Color.h"
 #include "EventKeyboard.h"
+#include "FrameSession.h"
+#include "InputFrame.h"
 #include "Object.h"
 #include "Position.h"
 
@@ -50,8 +52,11 @@ class WorldSession : public ScratchFolder {
 
 /// Plays frames the way the game loop does: keyboard events from the keys pressed,
 /// held and released, the numbered step event, then the world's update, draw and swap.
-class FrameDriver {
+/// The keys reach the objects as each frame's input, in place of the window's.
+class FrameDriver : private bw::FrameSession {
  public:
+  /// Each frame's input and the world after it also go to this session (a recorder).
+  void alsoTell(bw::FrameSession *session);
   void press(bw::Input::Key key);
   void release(bw::Input::Key key);
   bool isHeld(bw::Input::Key key) const;
@@ -70,10 +75,15 @@ class FrameDriver {
   }
 
  private:
+  void frameInput(int frame, bw::InputFrame &input) override;
+  void frameDone(int frame) override;
+
   std::set<int> held;
   std::vector<bw::Input::Key> pressed_now;
   std::vector<bw::Input::Key> released_now;
   int step = 0;
+  bw::InputFrame next_input;
+  bw::FrameSession *listener = nullptr;
 };
 
 /// A new object of the class placed at (x, y).

@@ -21,8 +21,11 @@
 #include "LevelWin.h"
 #include "ObjectList.h"
 #include "ObjectListIterator.h"
+#include "ReplayRecorder.h"
+#include "ResourceManager.h"
 #include "WorldManager.h"
 #include "game.h"
+#include "replays.h"
 
 using bw::Input::Key;
 
@@ -314,8 +317,17 @@ bool gameOver() { return bw::GameManager::getInstance().getGameOver(); }
 
 TEST(Playthrough, TwoPlayersWinAllFiveStagesAndTheWinScreenEndsTheGame) {
   Game game;
+  // The game is recorded: the replay kept in the tree must be exactly this game.
+  bw::ReplayRecorder recorder;
+  const std::string recorded = BW_TEST_OUTPUT_DIR "/win.bwr";
+  ASSERT_EQ(recorder.open(recorded, {BW_GAME_VERSION, bw::ResourceManager::getInstance().getDataHash()}), 0);
+  game.frames.alsoTell(&recorder);
   game.startPlaying();
   ASSERT_TRUE(game.playUntil(gameOver, 30000)) << "the game did not end";
+  ASSERT_EQ(recorder.finish(), 0);
+  EXPECT_EQ(readBytes(recorded), readBytes(WINNING_REPLAY))
+      << "the winning game is not the one kept in " << WINNING_REPLAY
+      << "; if the game was meant to change, copy " << recorded << " there";
 
   std::vector<std::string> names;
   for (const Stage &stage : game.stages) names.push_back(stage.name);
