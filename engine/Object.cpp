@@ -69,7 +69,6 @@ void Object::draw() {
 }
 
 void Object::addToHash(StateHash &hash) const {
-  hash.add(static_cast<int64_t>(id));
   hash.add(type);
   hash.add(static_cast<int64_t>(position.getX()));
   hash.add(static_cast<int64_t>(position.getY()));

@@ -1,50 +1,76 @@
 #!/usr/bin/env bash
-# Builds the sprite loader fuzzer with clang and runs it for a bounded time on a copy of
-# the seed corpus. Fails on any crash, leak or sanitizer report; prints the executions
-# and coverage reached. Inputs of up to a megabyte reach what a forged header could
-# make the loader allocate, and the memory limit turns any such amplification into a
-# finding.
-#   tools/run_fuzzer.sh [SECONDS]      (default 60)
+# Builds the sprite loader and replay reader fuzzers with clang and runs each for half the
+# given time on a copy of its own seed corpus. Fails on any crash, leak or sanitizer report
+# from either; prints the executions and coverage each reached. Sprite inputs of up to a
+# megabyte reach what a forged header could make the loader allocate, and the memory limit
+# turns any such amplification into a finding; replay inputs of up to 16 KB hold a whole
+# recorded game.
+#   tools/run_fuzzer.sh [SECONDS]      (default 60, at least 2)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 seconds=${1:-60}
 build=$root/build-fuzz
 
+# libFuzzer reads a time of 0 as no limit, so each fuzzer needs a second at least.
+if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -lt 2 ]; then
+  echo "usage: tools/run_fuzzer.sh [SECONDS], with at least 2 seconds" >&2
+  exit 2
+fi
+
 # The fuzz preset builds in $build with clang and instruments the engine for coverage too
-# (fuzzer-no-link), not only the fuzzer's own source, so that the loader's branches guide
+# (fuzzer-no-link), not only the fuzzers' own sources, so that the readers' branches guide
 # the search.
 cmake --preset fuzz >/dev/null
-cmake --build "$build" --target sprite_fuzzer -j2
-
-corpus=$build/fuzz-corpus
-artifacts=$build/fuzz-artifacts
-output=$build/fuzz-output.txt
-rm -rf "$corpus" "$artifacts"
-mkdir -p "$corpus" "$artifacts"
-cp tools/fuzz/corpus/* "$corpus"/
+cmake --build "$build" --target sprite_fuzzer replay_fuzzer -j2
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 
-status=0
-"$build/sprite_fuzzer" "$corpus" \
-  -max_total_time="$seconds" -detect_leaks=1 -print_final_stats=1 -timeout=10 \
-  -max_len=1048576 -rss_limit_mb=512 \
-  -dict="$root/tools/fuzz/sprite.dict" -artifact_prefix="$artifacts/" >"$output" 2>&1 || status=$?
+failed=0
 
-grep -E "^#[0-9]+[[:space:]]+(INITED|DONE)" "$output" || true
-executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$output" | tail -n 1 || true)
-coverage=$(grep -E "^#[0-9]+[[:space:]]" "$output" | grep -oE "cov: [0-9]+ ft: [0-9]+" | tail -n 1 || true)
-echo "executions: ${executions:-unknown}"
-echo "coverage: ${coverage:-unknown} (edges and features)"
+# Runs tools/fuzz/NAME_fuzzer for SECONDS on a copy of SEEDS with NAME.dict, inputs of at
+# most MAX_LEN bytes; its corpus, crash files and output go to $build/fuzz-NAME.
+#   fuzz NAME SECONDS SEEDS MAX_LEN
+fuzz() {
+  local name=$1 time=$2 seeds=$3 max_len=$4
+  local corpus=$build/fuzz-$name/corpus
+  local artifacts=$build/fuzz-$name/artifacts
+  local output=$build/fuzz-$name/output.txt
+  rm -rf "$corpus" "$artifacts"
+  mkdir -p "$corpus" "$artifacts"
+  cp "$seeds"/* "$corpus"/
 
-if [ "$status" -ne 0 ] ||
-  grep -qE "ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|SUMMARY: " "$output" ||
-  [ -n "$(ls -A "$artifacts")" ]; then
-  echo "sprite fuzzer FAILED (exit status $status); see $output and $artifacts" >&2
-  grep -E -A 30 "ERROR:|runtime error:" "$output" | head -n 60 >&2 || true
-  exit 1
-fi
-echo "sprite fuzzer passed: no crash, leak or sanitizer report in ${seconds} s"
+  echo "== $name fuzzer, $time s =="
+  local status=0
+  "$build/${name}_fuzzer" "$corpus" \
+    -max_total_time="$time" -detect_leaks=1 -print_final_stats=1 -timeout=10 \
+    -max_len="$max_len" -rss_limit_mb=512 \
+    -dict="$root/tools/fuzz/$name.dict" -artifact_prefix="$artifacts/" >"$output" 2>&1 ||
+    status=$?
+
+  grep -E "^#[0-9]+[[:space:]]+(INITED|DONE)" "$output" || true
+  local executions coverage
+  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$output" | tail -n 1 || true)
+  coverage=$(grep -E "^#[0-9]+[[:space:]]" "$output" | grep -oE "cov: [0-9]+ ft: [0-9]+" |
+    tail -n 1 || true)
+  echo "executions: ${executions:-unknown}"
+  echo "coverage: ${coverage:-unknown} (edges and features)"
+
+  if [ "$status" -ne 0 ] ||
+    grep -qE "ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|SUMMARY: " \
+      "$output" ||
+    [ -n "$(ls -A "$artifacts")" ]; then
+    echo "$name fuzzer FAILED (exit status $status); see $output and $artifacts" >&2
+    grep -E -A 30 "ERROR:|runtime error:|^[a-z]+_fuzzer: " "$output" | head -n 60 >&2 || true
+    failed=1
+    return
+  fi
+  echo "$name fuzzer passed: no crash, leak or sanitizer report in $time s"
+}
+
+# Both run even when the first fails, so that one report shows every finding.
+fuzz sprite $((seconds / 2)) tools/fuzz/corpus 1048576
+fuzz replay $((seconds - seconds / 2)) tools/fuzz/replay_corpus 16384
+exit "$failed"

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <vector>
 
+#include "FrameSession.h"
 #include "GameManager.h"
 #include "GraphicsManager.h"
 #include "InputManager.h"
@@ -167,6 +169,44 @@ TEST(GameManager, StartUpStartsEveryManagerAndSizesTheViewToTheWindow) {
   EXPECT_FALSE(bw::InputManager::getInstance().isStarted());
   EXPECT_FALSE(bw::WorldManager::getInstance().isStarted());
   EXPECT_FALSE(bw::ResourceManager::getInstance().isStarted());
+}
+
+TEST(GameManager, HeadlessItStartsWithoutWindowOrSoundAndRunsFramesWithTheirSession) {
+  bwtest::ScopedTempDir dir;
+  std::filesystem::create_directory("sounds");
+  std::ofstream("sounds/tick.wav") << "not read by the audio library";
+  bw::GameManager &game = bw::GameManager::getInstance();
+  game.setHeadless(true);
+  ASSERT_EQ(game.startUp(), 0) << "no display and no font are needed";
+  EXPECT_EQ(bw::GraphicsManager::getInstance().getWindow(), nullptr);
+  EXPECT_EQ(bwtest::str(bwtest::world().getView()), "(0,0) 160x48");
+  bw::ResourceManager &resources = bw::ResourceManager::getInstance();
+  EXPECT_EQ(resources.loadSound("sounds/tick.wav", "tick"), 0);
+  EXPECT_EQ(resources.getSound("tick"), nullptr);
+  EXPECT_NE(resources.getDataHash(), 0u);
+
+  // Each frame: the session's input, the objects' events, then the session again.
+  Record record;
+  struct Session : bw::FrameSession {
+    explicit Session(Record &new_record) : record(new_record) {}
+    void frameInput(int frame, bw::InputFrame &input) override {
+      record.push_back("input " + std::to_string(frame));
+      if (frame == 1) input.addEvent({bw::InputEvent::KEY_PRESS, bw::Input::Q, bw::Position()});
+    }
+    void frameDone(int frame) override { record.push_back("done " + std::to_string(frame)); }
+    Record &record;
+  } session(record);
+  auto object = new RecordingObject(record, "A");
+  object->on_event = [](RecordingObject &, const bw::Event *event) {
+    if (event->getType() == bw::KEYBOARD_EVENT) bw::GameManager::getInstance().setGameOver(true);
+  };
+  game.setSession(&session);
+  game.run();
+  game.setSession(nullptr);
+  EXPECT_EQ(record, (Record{"input 0", "A:step 0", "A:draw at (0,0)", "done 0", "input 1",
+                            "A:bw::keyboard", "A:step 1", "A:draw at (0,0)", "done 1"}));
+  game.shutDown();
+  game.setHeadless(false);
 }
 
 TEST(GameManager, StartUpStopsAtALogThatCannotBeOpened) {

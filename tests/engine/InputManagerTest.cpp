@@ -424,3 +424,38 @@ TEST(InputManager, AClickOnASmallerWindowLandsInTheCellUnderThePointer) {
     EXPECT_EQ(bwtest::str(graphics().pixelsToSpaces(bw::Position(x, y))), c.cell) << clicked;
   }
 }
+
+TEST(InputManager, SendsAFramesEventsInOrderThenItsHeldKeysAndButtons) {
+  bwtest::ScopedLog log;
+  bwtest::WorldScope world;
+  std::vector<std::string> events;
+  new InputRecorder(events);
+  bw::InputFrame frame;
+  frame.addEvent({bw::InputEvent::KEY_RELEASE, bw::Input::A, bw::Position()});
+  frame.addEvent({bw::InputEvent::MOUSE_MOVE, -1, bw::Position(7, -2)});
+  frame.addEvent({bw::InputEvent::KEY_PRESS, -1, bw::Position()});
+  frame.addEvent({bw::InputEvent::MOUSE_CLICK, bw::MOUSE_RIGHT, bw::Position(300, 200)});
+  frame.setKeyHeld(bw::Input::A, true);
+  frame.setKeyHeld(bw::Input::RIGHT_ARROW, true);
+  frame.setButtonHeld(bw::MOUSE_RIGHT, true);
+  frame.setButtonHeld(bw::MOUSE_LEFT, true);
+
+  input().sendFrame(frame);
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "KEY_RELEASED 31", "MOVED -1 (7,-2)", "KEY_PRESSED -1",
+                        "CLICKED 1 (300,200)", "KEY_DOWN 5", "KEY_DOWN 31", "PRESSED 0 (0,0)",
+                        "PRESSED 1 (0,0)"}));
+}
+
+TEST(InputManager, StartsWithoutAWindowWhenTheGraphicsAreHeadless) {
+  bwtest::ScopedLog log;
+  graphics().setHeadless(true);
+  ASSERT_EQ(graphics().startUp(), 0);
+  EXPECT_EQ(graphics().getWindow(), nullptr);
+  EXPECT_EQ(input().startUp(), 0);
+  EXPECT_TRUE(input().readWindow() == bw::InputFrame());
+  input().getInput();
+  input().shutDown();
+  graphics().shutDown();
+  EXPECT_EQ(bwtest::logMessages(), (Lines{"GraphicsManager started without a window"}));
+}
