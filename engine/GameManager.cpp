@@ -34,8 +34,7 @@ int64_t frameAdjustTime(int64_t sleep_time, int64_t measured) {
   return adjust_time > STALL_TIME ? 0 : adjust_time;
 }
 
-GameManager::GameManager()
-    : game_over(false), frame_time(33), headless(false), session(nullptr) {
+GameManager::GameManager() : game_over(false), frame_time(33), headless(false), session(nullptr) {
   setType("GameManager");
 }
 

@@ -122,9 +122,9 @@ void InputManager::sendFrame(const InputFrame &frame) const {
     switch (event.kind) {
       case InputEvent::KEY_PRESS:
       case InputEvent::KEY_RELEASE: {
-        const EventKeyboard keyboard(static_cast<Input::Key>(event.code),
-                                     event.kind == InputEvent::KEY_PRESS ? KEY_PRESSED
-                                                                         : KEY_RELEASED);
+        const EventKeyboard keyboard(
+            static_cast<Input::Key>(event.code),
+            event.kind == InputEvent::KEY_PRESS ? KEY_PRESSED : KEY_RELEASED);
         onEvent(&keyboard);
         break;
       }

@@ -26,9 +26,8 @@ int ReplayPlayer::checkGame(const std::string &game_version, uint64_t data_hash)
     return -1;
   }
   if (header.data_hash != data_hash) {
-    message = path + ": recorded with other game data (data hash " +
-              hashToText(header.data_hash) + "; the data here hashes to " +
-              hashToText(data_hash) + ")";
+    message = path + ": recorded with other game data (data hash " + hashToText(header.data_hash) +
+              "; the data here hashes to " + hashToText(data_hash) + ")";
     return -1;
   }
   return 0;

@@ -224,7 +224,8 @@ ReplayReader::Record ReplayReader::readEvent(InputEvent &event) {
   if (event.kind != InputEvent::MOUSE_MOVE) {
     uint8_t code = 0;
     if (!getByte(code)) return cutShort();
-    const bool is_key = event.kind == InputEvent::KEY_PRESS || event.kind == InputEvent::KEY_RELEASE;
+    const bool is_key =
+        event.kind == InputEvent::KEY_PRESS || event.kind == InputEvent::KEY_RELEASE;
     const int limit = is_key ? Input::NUM0 + 1 : BUTTON_COUNT;
     if (code != replay::UNDEFINED_CODE && code >= limit) {
       return corrupt(offset - 1, std::string(is_key ? "key " : "button ") + std::to_string(code) +
@@ -237,8 +238,7 @@ ReplayReader::Record ReplayReader::readEvent(InputEvent &event) {
     for (int &coordinate : coordinates) {
       uint64_t zigzag = 0;
       if (!getNumber(zigzag)) return overlong ? corrupt(start, "an overlong number") : cutShort();
-      const int64_t value =
-          static_cast<int64_t>(zigzag >> 1) ^ -static_cast<int64_t>(zigzag & 1);
+      const int64_t value = static_cast<int64_t>(zigzag >> 1) ^ -static_cast<int64_t>(zigzag & 1);
       if (value < INT32_MIN || value > INT32_MAX) {
         return corrupt(start, "a pointer position out of range");
       }

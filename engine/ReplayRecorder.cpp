@@ -18,7 +18,8 @@ void ReplayRecorder::frameInput(int frame, InputFrame &input) {
 }
 
 void ReplayRecorder::frameDone(int frame) {
-  if ((frame + 1) % replay::HASH_INTERVAL == 0 && writer.writeHash(frame + 1, hashGameState()) != 0) {
+  if ((frame + 1) % replay::HASH_INTERVAL == 0 &&
+      writer.writeHash(frame + 1, hashGameState()) != 0) {
     failed = true;
   }
 }

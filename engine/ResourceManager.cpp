@@ -313,7 +313,11 @@ ResourceManager &ResourceManager::getInstance() {
 }
 
 ResourceManager::ResourceManager()
-    : sprites(MAX_SPRITES), sounds(MAX_SOUNDS), music_pieces(MAX_MUSIC), silent(false), data_hash(0) {
+    : sprites(MAX_SPRITES),
+      sounds(MAX_SOUNDS),
+      music_pieces(MAX_MUSIC),
+      silent(false),
+      data_hash(0) {
   setType("ResourceManager");
 }
 

@@ -10,8 +10,8 @@ cxxopts::Options programOptions() {
   options.add_options()("record", "Record the game into FILE as it is played",
                         cxxopts::value<std::string>(), "FILE")(
       "replay", "Play the game recorded in FILE in the window (Escape stops it)",
-      cxxopts::value<std::string>(), "FILE")(
-      "verify", "With --replay: check the replay without a window, as fast as it goes")(
+      cxxopts::value<std::string>(),
+      "FILE")("verify", "With --replay: check the replay without a window, as fast as it goes")(
       "help", "Print this help and exit")("version", "Print the version and exit");
   return options;
 }

@@ -1,6 +1,6 @@
-#include "InputFrame.h"
-
 #include <gtest/gtest.h>
+
+#include "InputFrame.h"
 
 TEST(InputFrame, HoldsKeysAndButtonsApartAndIgnoresUndefinedOnes) {
   bw::InputFrame frame;

@@ -441,10 +441,10 @@ TEST(InputManager, SendsAFramesEventsInOrderThenItsHeldKeysAndButtons) {
   frame.setButtonHeld(bw::MOUSE_LEFT, true);
 
   input().sendFrame(frame);
-  EXPECT_EQ(events, (std::vector<std::string>{
-                        "KEY_RELEASED 31", "MOVED -1 (7,-2)", "KEY_PRESSED -1",
-                        "CLICKED 1 (300,200)", "KEY_DOWN 5", "KEY_DOWN 31", "PRESSED 0 (0,0)",
-                        "PRESSED 1 (0,0)"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"KEY_RELEASED 31", "MOVED -1 (7,-2)", "KEY_PRESSED -1",
+                                      "CLICKED 1 (300,200)", "KEY_DOWN 5", "KEY_DOWN 31",
+                                      "PRESSED 0 (0,0)", "PRESSED 1 (0,0)"}));
 }
 
 TEST(InputManager, StartsWithoutAWindowWhenTheGraphicsAreHeadless) {

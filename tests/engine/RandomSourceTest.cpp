@@ -1,9 +1,8 @@
-#include "RandomSource.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "RandomSource.h"
 #include "StateHash.h"
 
 namespace {

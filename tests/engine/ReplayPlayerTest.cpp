@@ -1,5 +1,3 @@
-#include "ReplayPlayer.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include "EventStep.h"
 #include "GameManager.h"
 #include "RandomSource.h"
+#include "ReplayPlayer.h"
 #include "ReplayReader.h"
 #include "ReplayRecorder.h"
 #include "ReplayTestHelpers.h"
@@ -196,8 +195,7 @@ TEST(ReplayPlayer, AFileCutShortReplaysItsWholeFramesThenSaysWhereItStops) {
   player.finish();
   EXPECT_EQ(player.getOutcome(), bw::ReplayPlayer::BAD_FILE);
   EXPECT_EQ(player.getFrames(), 40);
-  EXPECT_EQ(player.getMessage(), "r.bwr: cut short at frame 40 (byte " +
-                                     std::to_string(click + 3) +
+  EXPECT_EQ(player.getMessage(), "r.bwr: cut short at frame 40 (byte " + std::to_string(click + 3) +
                                      "): the file ends before its closing record");
 }
 

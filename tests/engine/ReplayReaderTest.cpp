@@ -1,5 +1,3 @@
-#include "ReplayReader.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ReplayReader.h"
 #include "ReplayTestHelpers.h"
 #include "TestObjects.h"
 
@@ -113,8 +112,8 @@ TEST(ReplayReader, BadFilesAreRefusedWithTheByteAndTheReason) {
        "byte 31: no state hash after frame 30"},
       {"hash not due", header() + pressRecord(1) + hashRecord('H', 1), false, R::CORRUPT,
        "byte 24: a state hash where none is due"},
-      {"hash of another frame", header() + pressRecord(1) + hashRecord('E', 5), false,
-       R::CORRUPT, "byte 24: a state hash for frame 5 after frame 1"},
+      {"hash of another frame", header() + pressRecord(1) + hashRecord('E', 5), false, R::CORRUPT,
+       "byte 24: a state hash for frame 5 after frame 1"},
       {"too many events", header() + bytes({'F', 0x81, 0x02}), false, R::CORRUPT,
        "byte 19: 257 events in one frame, more than 256"},
       {"key out of range", header() + pressRecord(67), false, R::CORRUPT,
@@ -129,8 +128,8 @@ TEST(ReplayReader, BadFilesAreRefusedWithTheByteAndTheReason) {
        "byte 19: 71 held keys changed in one frame"},
       {"position out of range", header() + bytes({'F', 1, 3, 0x80, 0x80, 0x80, 0x80, 0x10, 0}),
        false, R::CORRUPT, "byte 21: a pointer position out of range"},
-      {"overlong number", header() + "I" + std::string(10, '\xff') + bytes({1}), false,
-       R::CORRUPT, "byte 19: an overlong number"},
+      {"overlong number", header() + "I" + std::string(10, '\xff') + bytes({1}), false, R::CORRUPT,
+       "byte 19: an overlong number"},
       {"data after the end", header() + pressRecord(1) + hashRecord('E', 1) + "x", false,
        R::CORRUPT, "byte 34: data after the closing record"},
       {"cut between records", header() + pressRecord(1) + pressRecord(2), false, R::CUT_SHORT,
@@ -138,7 +137,8 @@ TEST(ReplayReader, BadFilesAreRefusedWithTheByteAndTheReason) {
       {"cut inside a record", header() + pressRecord(1) + bytes({'F', 1, 0}), false, R::CUT_SHORT,
        "cut short at frame 1 (byte 27): the file ends before its closing record"},
       {"cut inside the end", twenty_nine_frames + pressRecord(2) + hashRecord('H', 30).substr(0, 5),
-       false, R::CUT_SHORT, "cut short at frame 30 (byte 36): the file ends before its closing record"},
+       false, R::CUT_SHORT,
+       "cut short at frame 30 (byte 36): the file ends before its closing record"},
   };
   for (const BadFile &c : cases) {
     SCOPED_TRACE(c.name);

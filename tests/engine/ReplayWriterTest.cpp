@@ -1,10 +1,9 @@
-#include "ReplayWriter.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "ReplayTestHelpers.h"
+#include "ReplayWriter.h"
 #include "TestObjects.h"
 
 namespace {

@@ -1,5 +1,3 @@
-#include "StateHash.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +7,7 @@
 #include "Frame.h"
 #include "RandomSource.h"
 #include "Sprite.h"
+#include "StateHash.h"
 #include "TestObjects.h"
 
 namespace {

@@ -19,9 +19,14 @@
 #include "Level4.h"
 #include "Level5.h"
 #include "LevelWin.h"
+#include "LogManager.h"
 #include "ObjectList.h"
 #include "ObjectListIterator.h"
+#include "RandomSource.h"
+#include "ReplayPlayer.h"
+#include "ReplayReader.h"
 #include "ReplayRecorder.h"
+#include "ReplayWriter.h"
 #include "ResourceManager.h"
 #include "WorldManager.h"
 #include "game.h"
@@ -43,6 +48,14 @@ const HeroKeys FIRST_KEYS = {Key::W, Key::A, Key::D, Key::E, Key::R};
 const HeroKeys SECOND_KEYS = {Key::I, Key::J, Key::L, Key::O, Key::P};
 
 const int GROUND_ROW = 27;
+
+/// The key set that a key belongs to.
+const HeroKeys &keysOf(Key key) {
+  for (Key second : {Key::I, Key::J, Key::L, Key::O, Key::P}) {
+    if (key == second) return SECOND_KEYS;
+  }
+  return FIRST_KEYS;
+}
 
 std::vector<Foe *> foes() {
   std::vector<Foe *> found;
@@ -313,6 +326,39 @@ class Game {
 
 bool gameOver() { return bw::GameManager::getInstance().getGameOver(); }
 
+/// How a replay went when played headless from the opening screen, as the program's
+/// verify option plays it.
+struct HeadlessReplay {
+  bw::ReplayPlayer::Outcome outcome;
+  std::string message;
+  int64_t frames;
+  std::string last_stage;
+};
+
+HeadlessReplay replayHeadless(const std::string &path) {
+  ScratchFolder folder;
+  bw::RandomSource::getInstance().seed(1);  // as a fresh program starts it
+  bw::GameManager &game_manager = bw::GameManager::getInstance();
+  bw::LogManager::getInstance().startUp();
+  game_manager.setHeadless(true);
+  EXPECT_EQ(game_manager.startUp(), 0);
+  loadResources();
+  bw::ReplayPlayer player;
+  EXPECT_EQ(player.open(path), 0) << player.getMessage();
+  EXPECT_EQ(player.checkGame(BW_GAME_VERSION, bw::ResourceManager::getInstance().getDataHash()), 0)
+      << player.getMessage();
+  populateWorld();
+  game_manager.setSession(&player);
+  game_manager.run();
+  player.finish();
+  const HeadlessReplay result = {player.getOutcome(), player.getMessage(), player.getFrames(),
+                                 stageName(levelInWorld())};
+  game_manager.setSession(nullptr);
+  game_manager.shutDown();
+  game_manager.setHeadless(false);
+  return result;
+}
+
 }  // namespace
 
 TEST(Playthrough, TwoPlayersWinAllFiveStagesAndTheWinScreenEndsTheGame) {
@@ -320,7 +366,9 @@ TEST(Playthrough, TwoPlayersWinAllFiveStagesAndTheWinScreenEndsTheGame) {
   // The game is recorded: the replay kept in the tree must be exactly this game.
   bw::ReplayRecorder recorder;
   const std::string recorded = BW_TEST_OUTPUT_DIR "/win.bwr";
-  ASSERT_EQ(recorder.open(recorded, {BW_GAME_VERSION, bw::ResourceManager::getInstance().getDataHash()}), 0);
+  ASSERT_EQ(
+      recorder.open(recorded, {BW_GAME_VERSION, bw::ResourceManager::getInstance().getDataHash()}),
+      0);
   game.frames.alsoTell(&recorder);
   game.startPlaying();
   ASSERT_TRUE(game.playUntil(gameOver, 30000)) << "the game did not end";
@@ -393,4 +441,59 @@ TEST(Playthrough, EscapeEndsTheGameOnEveryScreen) {
     game.frame();
     EXPECT_TRUE(gameOver());
   }
+}
+
+TEST(Playthrough, TheKeptWinningGameReplaysHeadlessToTheWinScreen) {
+  const HeadlessReplay replay = replayHeadless(WINNING_REPLAY);
+  EXPECT_EQ(replay.outcome, bw::ReplayPlayer::ENDED) << replay.message;
+  EXPECT_EQ(replay.frames, 11167);
+  EXPECT_EQ(replay.last_stage, "LevelWin");
+}
+
+TEST(Playthrough, AReplayWithOneFrameChangedIsCaughtAtTheNextHash) {
+  // In a copy of the game, the first key pressed after frame 1000 is the other way to walk.
+  ScratchFolder folder;
+  bw::ReplayReader reader;
+  ASSERT_EQ(reader.open(WINNING_REPLAY), 0);
+  bw::ReplayWriter writer;
+  const std::string changed = BW_TEST_OUTPUT_DIR "/changed.bwr";
+  ASSERT_EQ(writer.open(changed, reader.getHeader()), 0);
+  int64_t changed_frame = -1;
+  for (bool ended = false; !ended;) {
+    switch (reader.next()) {
+      case bw::ReplayReader::FRAME: {
+        bw::InputFrame input = reader.getFrame();
+        if (changed_frame < 0 && reader.getFramesRead() > 1000 && !input.getEvents().empty() &&
+            input.getEvents().front().kind == bw::InputEvent::KEY_PRESS) {
+          changed_frame = reader.getFramesRead();
+          const Key pressed = static_cast<Key>(input.getEvents().front().code);
+          const HeroKeys &keys = keysOf(pressed);
+          const Key other = pressed == keys.left ? keys.right : keys.left;
+          input.clearEvents();
+          input.addEvent({bw::InputEvent::KEY_PRESS, other, bw::Position()});
+          input.setKeyHeld(pressed, false);
+          input.setKeyHeld(other, true);
+        }
+        writer.writeFrame(input);
+        break;
+      }
+      case bw::ReplayReader::HASH:
+        writer.writeHash(reader.getHashFrame(), reader.getHash());
+        break;
+      case bw::ReplayReader::END:
+        ASSERT_EQ(writer.finish(reader.getHashFrame(), reader.getHash()), 0);
+        ended = true;
+        break;
+      default:
+        FAIL() << reader.getError();
+    }
+  }
+  ASSERT_GT(changed_frame, 1000);
+
+  const HeadlessReplay replay = replayHeadless(changed);
+  const int64_t next_hash = (changed_frame + 29) / 30 * 30;
+  EXPECT_EQ(replay.outcome, bw::ReplayPlayer::DIFFERS);
+  EXPECT_EQ(replay.message, changed + ": the game's state differs from the recording at frame " +
+                                std::to_string(next_hash) + " (it last matched at frame " +
+                                std::to_string(next_hash - 30) + ")");
 }
