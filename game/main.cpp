@@ -47,8 +47,8 @@ int replayStatus(const bw::ReplayPlayer &player, const std::string &path, bool v
   switch (player.getOutcome()) {
     case bw::ReplayPlayer::ENDED:
       if (verify) {
-        const double game_seconds =
-            player.getFrames() * bw::GameManager::getInstance().getFrameTime() / 1000.0;
+        const double game_seconds = static_cast<double>(player.getFrames()) *
+                                    bw::GameManager::getInstance().getFrameTime() / 1000.0;
         printf("%s: %lld frames verified, final state hash %s, in %.2f s (%.0f times real time)\n",
                path.c_str(), static_cast<long long>(player.getFrames()),
                bw::hashToText(player.getLastHash()).c_str(), seconds,
