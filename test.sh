@@ -44,7 +44,7 @@ cmake --preset sanitizer >/dev/null
 cmake --build build-asan -j"$jobs"
 run_unit_tests build-asan
 
-echo "== sprite loader and replay reader fuzzing =="
+echo "== fuzzing: sprite loader, replay reader, network messages =="
 tools/run_fuzzer.sh 60
 
 echo "== the program end to end, and a one-minute soak of its sanitizer build =="

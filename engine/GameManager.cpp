@@ -34,7 +34,8 @@ int64_t frameAdjustTime(int64_t sleep_time, int64_t measured) {
   return adjust_time > STALL_TIME ? 0 : adjust_time;
 }
 
-GameManager::GameManager() : game_over(false), frame_time(33), headless(false), session(nullptr) {
+GameManager::GameManager()
+    : game_over(false), frame_time(33), headless(false), paced(true), session(nullptr) {
   setType("GameManager");
 }
 
@@ -69,7 +70,7 @@ void GameManager::shutDown() {
 }
 
 void GameManager::run() {
-  if (headless) {
+  if (!paced) {
     for (int step_count = 0; !game_over; step_count++) playFrame(step_count);
     return;
   }
@@ -124,6 +125,8 @@ void GameManager::setHeadless(bool new_headless) {
 }
 
 bool GameManager::isHeadless() const { return headless; }
+
+void GameManager::setPaced(bool new_paced) { paced = new_paced; }
 
 void GameManager::setSession(FrameSession *new_session) { session = new_session; }
 

@@ -29,17 +29,20 @@ class GameManager : public Manager {
   int startUp() override;
   void shutDown() override;
 
-  /// Runs frames every frame_time milliseconds until game over is set; headless, one
-  /// after the other as fast as they go.
+  /// Runs frames every frame_time milliseconds until game over is set; unpaced, one after
+  /// the other as fast as they go.
   void run();
   /// One frame's work without its pacing: input, the step event numbered step_count, the
   /// world's update and drawing. The frame is drawn but not shown (swapBuffers shows it).
   void playFrame(int step_count);
 
-  /// Headless (set before start-up): no window, no sound and no pacing; every frame's
-  /// steps, collisions and events happen as they would in the window.
+  /// Headless (set before start-up): no window and no sound; every frame's steps,
+  /// collisions and events happen as they would in the window.
   void setHeadless(bool headless);
   bool isHeadless() const;
+  /// Paced (the default), frames come every frame_time; unpaced, one after the other as
+  /// fast as they go, as a replay is checked.
+  void setPaced(bool paced);
   /// The session that takes part in every frame (recording, replaying); null for none.
   /// The caller keeps it alive while the loop runs.
   void setSession(FrameSession *session);
@@ -54,6 +57,7 @@ class GameManager : public Manager {
   bool game_over;
   int frame_time;
   bool headless;
+  bool paced;
   FrameSession *session;
 };
 

@@ -2,33 +2,44 @@
 
 #include <cxxopts.hpp>
 
+#include "NetMessage.h"
+
 namespace {
 
 cxxopts::Options programOptions() {
   cxxopts::Options options("pirates", "Pirates of Brimwick: two pirates, one keyboard.");
-  options.custom_help("[--record FILE | --replay FILE [--verify]]");
-  options.add_options()("record", "Record the game into FILE as it is played",
-                        cxxopts::value<std::string>(), "FILE")(
-      "replay", "Play the game recorded in FILE in the window (Escape stops it)",
-      cxxopts::value<std::string>(),
-      "FILE")("verify", "With --replay: check the replay without a window, as fast as it goes")(
-      "help", "Print this help and exit")("version", "Print the version and exit");
+  options.custom_help(
+      "[--record FILE | --replay FILE [--verify] | --host [[ADDRESS:]PORT] | --join "
+      "HOST[:PORT]]");
+  options.add_options()  //
+      ("record", "Record the game into FILE as it is played", cxxopts::value<std::string>(),
+       "FILE")  //
+      ("replay", "Play the game recorded in FILE in the window (Escape stops it)",
+       cxxopts::value<std::string>(), "FILE")                                             //
+      ("verify", "With --replay: check the replay without a window, as fast as it goes")  //
+      ("host", "Host a game for a second player on another machine (port 27315 unless given)",
+       cxxopts::value<std::string>()->implicit_value(""), "[ADDRESS:]PORT")              //
+      ("join", "Join the game of a host", cxxopts::value<std::string>(), "HOST[:PORT]")  //
+      ("local-input", "With --host or --join: this side's keys from a replay file",
+       cxxopts::value<std::string>(), "FILE")                                 //
+      ("no-window", "With --host or --join: play without a window or sound")  //
+      ("help", "Print this help and exit")                                    //
+      ("version", "Print the version and exit");
   return options;
 }
 
 }  // namespace
 
-CommandLine::CommandLine() : verify(false) {}
+CommandLine::CommandLine()
+    : verify(false), host(false), join(false), port(bw::net::DEFAULT_PORT), no_window(false) {}
 
 CommandLine::Action CommandLine::parse(int argc, const char *const argv[]) {
   cxxopts::Options options = programOptions();
   try {
     const cxxopts::ParseResult result = options.parse(argc, argv);
-    if (!result.unmatched().empty()) {
-      error = "unexpected argument '" + result.unmatched().front() + "'";
-      return USAGE_ERROR;
-    }
-    for (const char *name : {"record", "replay", "verify", "help", "version"}) {
+    std::vector<std::string> unmatched = result.unmatched();
+    for (const char *name : {"record", "replay", "verify", "help", "version", "host", "join",
+                             "local-input", "no-window"}) {
       if (result.count(name) > 1) {
         error = std::string("--") + name + " is given more than once";
         return USAGE_ERROR;
@@ -38,25 +49,84 @@ CommandLine::Action CommandLine::parse(int argc, const char *const argv[]) {
     if (result.count("version")) return VERSION;
     if (result.count("record")) record_path = result["record"].as<std::string>();
     if (result.count("replay")) replay_path = result["replay"].as<std::string>();
+    if (result.count("local-input")) local_input_path = result["local-input"].as<std::string>();
     verify = result.count("verify") > 0;
+    no_window = result.count("no-window") > 0;
+    host = result.count("host") > 0;
+    join = result.count("join") > 0;
     if ((result.count("record") && record_path.empty()) ||
-        (result.count("replay") && replay_path.empty())) {
+        (result.count("replay") && replay_path.empty()) ||
+        (result.count("local-input") && local_input_path.empty())) {
       error = "a file name must not be empty";
+      return USAGE_ERROR;
+    }
+    if (host) {
+      std::string endpoint = result["host"].as<std::string>();
+      // "--host 4000": the port follows as an argument of its own.
+      if (endpoint.empty() && unmatched.size() == 1) {
+        endpoint = unmatched.front();
+        unmatched.clear();
+      }
+      if (!endpoint.empty() && !readEndpoint(endpoint, true)) return USAGE_ERROR;
+    }
+    if (join && !readEndpoint(result["join"].as<std::string>(), false)) return USAGE_ERROR;
+    if (!unmatched.empty()) {
+      error = "unexpected argument '" + unmatched.front() + "'";
       return USAGE_ERROR;
     }
   } catch (const cxxopts::exceptions::exception &exception) {
     error = exception.what();
     return USAGE_ERROR;
   }
-  if (!record_path.empty() && !replay_path.empty()) {
+  return checkCombinations() ? PLAY : USAGE_ERROR;
+}
+
+bool CommandLine::readEndpoint(const std::string &text, bool port_first) {
+  const size_t colon = text.rfind(':');
+  std::string port_text;
+  if (colon != std::string::npos) {
+    address = text.substr(0, colon);
+    port_text = text.substr(colon + 1);
+  } else if (port_first) {
+    port_text = text;
+  } else {
+    address = text;
+  }
+  if ((colon != std::string::npos || !port_first) && address.empty()) {
+    error = "no host name in '" + text + "'";
+    return false;
+  }
+  if (colon != std::string::npos || port_first) {
+    const bool digits = !port_text.empty() && port_text.size() <= 5 &&
+                        port_text.find_first_not_of("0123456789") == std::string::npos;
+    const int value = digits ? std::stoi(port_text) : 0;
+    if (value < 1 || value > 65535) {
+      error = "'" + port_text + "' is not a port (1 to 65535)";
+      return false;
+    }
+    port = value;
+  }
+  return true;
+}
+
+bool CommandLine::checkCombinations() {
+  const bool network = host || join;
+  if (host && join) {
+    error = "--host and --join cannot be used together";
+  } else if (network && (!record_path.empty() || !replay_path.empty() || verify)) {
+    error =
+        "a network game cannot be recorded or replayed by option (it is recorded in the "
+        "state folder)";
+  } else if (!network && (!local_input_path.empty() || no_window)) {
+    error = "--local-input and --no-window need --host or --join";
+  } else if (!record_path.empty() && !replay_path.empty()) {
     error = "--record and --replay cannot be used together";
-    return USAGE_ERROR;
-  }
-  if (verify && replay_path.empty()) {
+  } else if (verify && replay_path.empty()) {
     error = "--verify needs --replay FILE";
-    return USAGE_ERROR;
+  } else {
+    return true;
   }
-  return PLAY;
+  return false;
 }
 
 const std::string &CommandLine::getRecordPath() const { return record_path; }
@@ -64,6 +134,18 @@ const std::string &CommandLine::getRecordPath() const { return record_path; }
 const std::string &CommandLine::getReplayPath() const { return replay_path; }
 
 bool CommandLine::getVerify() const { return verify; }
+
+bool CommandLine::getHost() const { return host; }
+
+bool CommandLine::getJoin() const { return join; }
+
+const std::string &CommandLine::getAddress() const { return address; }
+
+int CommandLine::getPort() const { return port; }
+
+const std::string &CommandLine::getLocalInputPath() const { return local_input_path; }
+
+bool CommandLine::getNoWindow() const { return no_window; }
 
 const std::string &CommandLine::getError() const { return error; }
 

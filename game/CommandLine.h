@@ -22,6 +22,16 @@ class CommandLine {
   const std::string &getReplayPath() const;
   /// Check the replay without a window, as fast as it goes.
   bool getVerify() const;
+  /// Host a game for a player on another machine (getPort, getAddress: where to listen).
+  bool getHost() const;
+  /// Join the game of the host getAddress at getPort.
+  bool getJoin() const;
+  const std::string &getAddress() const;
+  int getPort() const;
+  /// In a network game: this side's input read from a replay file instead of the keyboard.
+  const std::string &getLocalInputPath() const;
+  /// In a network game: no window and no sound.
+  bool getNoWindow() const;
   const std::string &getError() const;
   std::string usage() const;
 
@@ -29,7 +39,18 @@ class CommandLine {
   std::string record_path;
   std::string replay_path;
   bool verify;
+  bool host;
+  bool join;
+  std::string address;
+  int port;
+  std::string local_input_path;
+  bool no_window;
   std::string error;
+
+  /// Reads [ADDRESS:]PORT or HOST[:PORT]; false with the error set.
+  bool readEndpoint(const std::string &text, bool port_first);
+  /// The combinations that make no sense; false with the error set.
+  bool checkCombinations();
 };
 
 #endif

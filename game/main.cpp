@@ -8,6 +8,7 @@
 #include "GraphicsManager.h"
 #include "LogManager.h"
 #include "Music.h"
+#include "NetworkGame.h"
 #include "ReplayPlayer.h"
 #include "ReplayRecorder.h"
 #include "ResourceManager.h"
@@ -116,7 +117,8 @@ int main(int argc, char *argv[]) {
     report(player.getMessage());
     return EXIT_BAD_FILE;
   }
-  game_manager.setHeadless(command_line.getVerify());
+  game_manager.setHeadless(command_line.getVerify() || command_line.getNoWindow());
+  game_manager.setPaced(!command_line.getVerify());
 
   if (game_manager.startUp() != 0) {
     log_manager.writeLog("Game Manager didn't start up!");
@@ -126,6 +128,12 @@ int main(int argc, char *argv[]) {
 
   bw::GraphicsManager::getInstance().setBackgroundColor(bw::BLUE);
   loadResources();
+
+  if (command_line.getHost() || command_line.getJoin()) {
+    const int status = playOverNetwork(command_line);
+    game_manager.shutDown();
+    return status;
+  }
 
   bw::ReplayRecorder recorder;
   if (!replay_path.empty()) {

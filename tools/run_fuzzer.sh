@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the sprite loader and replay reader fuzzers with clang and runs each for half the
-# given time on a copy of its own seed corpus. Fails on any crash, leak or sanitizer report
-# from either; prints the executions and coverage each reached. Sprite inputs of up to a
-# megabyte reach what a forged header could make the loader allocate, and the memory limit
-# turns any such amplification into a finding; replay inputs of up to 16 KB hold a whole
-# recorded game.
-#   tools/run_fuzzer.sh [SECONDS]      (default 60, at least 2)
+# Builds the sprite loader, replay reader and network message fuzzers with clang and runs
+# each for a third of the given time on a copy of its own seed corpus. Fails on any crash,
+# leak or sanitizer report from any of them; prints the executions and coverage each reached.
+# Sprite inputs of up to a megabyte reach what a forged header could make the loader
+# allocate, and the memory limit turns any such amplification into a finding; replay inputs
+# of up to 16 KB hold a whole recorded game; network inputs go a little past the largest
+# message, so that the size limit is tried too.
+#   tools/run_fuzzer.sh [SECONDS]      (default 60, at least 3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -13,8 +14,8 @@ seconds=${1:-60}
 build=$root/build-fuzz
 
 # libFuzzer reads a time of 0 as no limit, so each fuzzer needs a second at least.
-if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -lt 2 ]; then
-  echo "usage: tools/run_fuzzer.sh [SECONDS], with at least 2 seconds" >&2
+if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -lt 3 ]; then
+  echo "usage: tools/run_fuzzer.sh [SECONDS], with at least 3 seconds" >&2
   exit 2
 fi
 
@@ -22,7 +23,7 @@ fi
 # (fuzzer-no-link), not only the fuzzers' own sources, so that the readers' branches guide
 # the search.
 cmake --preset fuzz >/dev/null
-cmake --build "$build" --target sprite_fuzzer replay_fuzzer -j2
+cmake --build "$build" --target sprite_fuzzer replay_fuzzer net_fuzzer -j2
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -70,7 +71,8 @@ fuzz() {
   echo "$name fuzzer passed: no crash, leak or sanitizer report in $time s"
 }
 
-# Both run even when the first fails, so that one report shows every finding.
-fuzz sprite $((seconds / 2)) tools/fuzz/corpus 1048576
-fuzz replay $((seconds - seconds / 2)) tools/fuzz/replay_corpus 16384
+# All run even when one fails, so that one report shows every finding.
+fuzz sprite $((seconds / 3)) tools/fuzz/corpus 1048576
+fuzz replay $((seconds / 3)) tools/fuzz/replay_corpus 16384
+fuzz net $((seconds - 2 * (seconds / 3))) tools/fuzz/net_corpus 1300
 exit "$failed"

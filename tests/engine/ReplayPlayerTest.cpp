@@ -83,6 +83,7 @@ class FreshRun {
     bw::RandomSource::getInstance().seed(1);
     game().setGameOver(false);
     game().setHeadless(true);
+    game().setPaced(false);
     walker = new Walker;
     walker->setPosition(bw::Position(20, 20));
   }

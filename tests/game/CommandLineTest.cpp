@@ -46,6 +46,12 @@ TEST(CommandLine, ReadsItsOptionsAndRefusesWhatItDoesNotKnow) {
        false,
        "--replay is given more than once"},
       {{"game.bwr"}, C::USAGE_ERROR, "", "", false, "unexpected argument 'game.bwr'"},
+      {{"--record", "a", "--no-window"},
+       C::USAGE_ERROR,
+       "a",
+       "",
+       false,
+       "--local-input and --no-window need --host or --join"},
   };
   for (const Case &c : cases) {
     std::vector<const char *> argv = {"pirates"};
@@ -64,8 +70,59 @@ TEST(CommandLine, ReadsItsOptionsAndRefusesWhatItDoesNotKnow) {
 
 TEST(CommandLine, ItsUsageNamesEveryOption) {
   const std::string usage = CommandLine().usage();
-  EXPECT_NE(usage.find("pirates [--record FILE | --replay FILE [--verify]]"), std::string::npos);
-  for (const char *option : {"--record FILE", "--replay FILE", "--verify", "--help", "--version"}) {
+  EXPECT_NE(usage.find("pirates [--record FILE | --replay FILE [--verify] | --host "
+                       "[[ADDRESS:]PORT] | --join HOST[:PORT]]"),
+            std::string::npos);
+  for (const char *option : {"--record FILE", "--replay FILE", "--verify", "--host", "--join",
+                             "--local-input FILE", "--no-window", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+}
+
+TEST(CommandLine, ReadsWhereToHostOrJoin) {
+  struct Endpoint {
+    std::vector<const char *> arguments;
+    CommandLine::Action action;
+    bool host;
+    std::string address;
+    int port;
+    std::string error;
+  };
+  using C = CommandLine;
+  const std::vector<Endpoint> cases = {
+      {{"--host"}, C::PLAY, true, "", 27315, ""},
+      {{"--host", "4000"}, C::PLAY, true, "", 4000, ""},
+      {{"--host=4000"}, C::PLAY, true, "", 4000, ""},
+      {{"--host", "127.0.0.1:4001"}, C::PLAY, true, "127.0.0.1", 4001, ""},
+      {{"--join", "ship.example"}, C::PLAY, false, "ship.example", 27315, ""},
+      {{"--join", "10.0.0.2:4002", "--no-window"}, C::PLAY, false, "10.0.0.2", 4002, ""},
+      {{"--host", "70000"}, C::USAGE_ERROR, true, "", 27315, "'70000' is not a port (1 to 65535)"},
+      {{"--host", "x:"}, C::USAGE_ERROR, true, "x", 27315, "'' is not a port (1 to 65535)"},
+      {{"--join", ":4000"}, C::USAGE_ERROR, false, "", 27315, "no host name in ':4000'"},
+      {{"--host", "--join", "a"},
+       C::USAGE_ERROR,
+       true,
+       "a",
+       27315,
+       "--host and --join cannot be used together"},
+      {{"--host", "--replay", "a"},
+       C::USAGE_ERROR,
+       true,
+       "",
+       27315,
+       "a network game cannot be recorded or replayed by option (it is recorded in the state "
+       "folder)"},
+  };
+  for (const Endpoint &c : cases) {
+    std::vector<const char *> argv = {"pirates"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    SCOPED_TRACE(std::string(c.arguments.front()) + " " +
+                 (c.arguments.size() > 1 ? c.arguments[1] : ""));
+    CommandLine command_line;
+    EXPECT_EQ(command_line.parse(static_cast<int>(argv.size()), argv.data()), c.action);
+    EXPECT_EQ(command_line.getHost(), c.host);
+    EXPECT_EQ(command_line.getAddress(), c.address);
+    EXPECT_EQ(command_line.getPort(), c.port);
+    EXPECT_EQ(command_line.getError(), c.error);
   }
 }

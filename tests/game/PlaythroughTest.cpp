@@ -341,6 +341,7 @@ HeadlessReplay replayHeadless(const std::string &path) {
   bw::GameManager &game_manager = bw::GameManager::getInstance();
   bw::LogManager::getInstance().startUp();
   game_manager.setHeadless(true);
+  game_manager.setPaced(false);
   EXPECT_EQ(game_manager.startUp(), 0);
   loadResources();
   bw::ReplayPlayer player;
@@ -356,6 +357,7 @@ HeadlessReplay replayHeadless(const std::string &path) {
   game_manager.setSession(nullptr);
   game_manager.shutDown();
   game_manager.setHeadless(false);
+  game_manager.setPaced(true);
   return result;
 }
 

@@ -1,0 +1,186 @@
+#include "NetworkGame.h"
+
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "CommandLine.h"
+#include "GameManager.h"
+#include "GraphicsManager.h"
+#include "InputManager.h"
+#include "KeySets.h"
+#include "Lockstep.h"
+#include "LogManager.h"
+#include "Music.h"
+#include "NetHandshake.h"
+#include "NetLink.h"
+#include "ReplayReader.h"
+#include "ReplayRecorder.h"
+#include "ResourceManager.h"
+#include "game.h"
+#include "paths.h"
+
+namespace {
+
+const int EXIT_REFUSED = 2;
+const int EXIT_DIFFERS = 3;
+const int EXIT_LOST = 4;
+/// How long a closing notice stays in the window.
+const double CLOSING_NOTICE_SECONDS = 2.0;
+
+/// Shows one line of text in the middle of the window, over the background.
+void showNotice(const std::string &text) {
+  bw::GraphicsManager &graphics = bw::GraphicsManager::getInstance();
+  if (graphics.getWindow() == nullptr) return;
+  graphics.drawString(bw::Position(graphics.getHorizontal() / 2, graphics.getVertical() / 2), text,
+                      bw::CENTER, bw::WHITE);
+  graphics.swapBuffers();
+}
+
+/// Whether the player still waits: false after Escape or a close request.
+bool playerWaits() {
+  bw::InputManager &input = bw::InputManager::getInstance();
+  if (!input.isStarted()) return true;
+  const bw::InputFrame frame = input.readWindow();
+  return !frame.hasKeyPress(bw::Input::ESCAPE) && !bw::GameManager::getInstance().getGameOver();
+}
+
+/// Shows a closing notice for a moment, unless the player closes it first.
+void showClosingNotice(const std::string &text) {
+  if (bw::GraphicsManager::getInstance().getWindow() == nullptr) return;
+  bw::GameManager::getInstance().setGameOver(false);
+  for (int i = 0; i < CLOSING_NOTICE_SECONDS * 20 && playerWaits(); i++) {
+    showNotice(text);
+    struct timespec pause = {0, 50000000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+void report(const std::string &message) {
+  fprintf(stderr, "pirates: %s\n", message.c_str());
+  bw::LogManager::getInstance().writeLog("%s", message.c_str());
+}
+
+/// Where this side records the game: in the state folder, by role; empty when there is none.
+std::string recordingPath(bool is_host) {
+  const std::string log_file = bw::stateLogFile(getenv("XDG_STATE_HOME"), getenv("HOME"));
+  if (log_file.empty()) return "";
+  const std::string folder = std::filesystem::path(log_file).parent_path().string();
+  if (bw::makeFolders(folder) != 0) return "";
+  return folder + (is_host ? "/network-host.bwr" : "/network-join.bwr");
+}
+
+}  // namespace
+
+int playOverNetwork(const CommandLine &command_line) {
+  bw::LogManager &log = bw::LogManager::getInstance();
+  const bool is_host = command_line.getHost();
+  bw::NetLink link;
+  const int opened = is_host ? link.host(command_line.getAddress(), command_line.getPort())
+                             : link.join(command_line.getAddress(), command_line.getPort());
+  if (opened != 0) {
+    report(link.getError());
+    return EXIT_REFUSED;
+  }
+  log.writeLog(is_host ? "Network: hosting on port %d" : "Network: joining on port %d",
+               command_line.getPort());
+
+  // A local input file is read before anyone waits on us.
+  bw::ReplayReader local_input;
+  if (!command_line.getLocalInputPath().empty() &&
+      local_input.open(command_line.getLocalInputPath()) != 0) {
+    report(local_input.getError());
+    return EXIT_REFUSED;
+  }
+
+  const bw::ReplayHeader game = {BW_GAME_VERSION, bw::ResourceManager::getInstance().getDataHash()};
+  bw::GameManager &game_manager = bw::GameManager::getInstance();
+  bw::NetHandshake handshake(link, is_host, game, game_manager.getFrameTime());
+  const std::string waiting_text =
+      is_host ? "waiting for the other pirate to join" : "joining the other pirate";
+  switch (handshake.run([&](double seconds) {
+    // A quick handshake shows nothing, so that both sides show their frames alike.
+    if (seconds * 1000 >= bw::Lockstep::NOTICE_AFTER_MS) showNotice(waiting_text);
+    return playerWaits();
+  })) {
+    case bw::NetHandshake::AGREED:
+      break;
+    case bw::NetHandshake::QUIT:
+      return 0;
+    case bw::NetHandshake::REFUSED:
+      report(handshake.getMessage());
+      showClosingNotice(handshake.getMessage());
+      return EXIT_REFUSED;
+    case bw::NetHandshake::LOST:
+      report(handshake.getMessage());
+      showClosingNotice(handshake.getMessage());
+      return EXIT_LOST;
+  }
+
+  const int player = is_host ? 1 : 2;
+  bw::Lockstep lockstep(
+      link, is_host ? 0 : 1, handshake.getInputDelay(),
+      [player](const bw::InputFrame &frame) { return toPlayerKeys(frame, player); });
+  if (!command_line.getLocalInputPath().empty()) {
+    lockstep.takeLocalInputFrom([&local_input](bw::InputFrame &frame) {
+      for (;;) {
+        switch (local_input.next()) {
+          case bw::ReplayReader::FRAME:
+            frame = local_input.getFrame();
+            return true;
+          case bw::ReplayReader::HASH:
+            break;
+          default:
+            return false;
+        }
+      }
+    });
+  }
+  lockstep.setWaitNotice([](double seconds) {
+    showNotice("waiting for the other pirate");
+    if (seconds < 0.9)
+      bw::LogManager::getInstance().writeLog("Network: waiting for the other pirate");
+  });
+
+  bw::ReplayRecorder recorder;
+  const std::string recording = recordingPath(is_host);
+  const bool recording_open = !recording.empty() && recorder.open(recording, game) == 0;
+  if (recording_open) {
+    log.writeLog("Recording the network game into %s", recording.c_str());
+    lockstep.alsoTell(&recorder);
+  }
+
+  populateWorld();
+  bw::Music *theme = bw::ResourceManager::getInstance().getMusic("theme");
+  if (theme) theme->play(true);
+  game_manager.setSession(&lockstep);
+  game_manager.run();
+  game_manager.setSession(nullptr);
+  lockstep.finish();
+  if (recording_open && recorder.finish() != 0) {
+    report("the recording in " + recording + " is incomplete (the log says why)");
+  }
+  log.writeLog("Network: %lld frames waited for the other pirate",
+               static_cast<long long>(lockstep.getWaitedFrames()));
+
+  switch (lockstep.getOutcome()) {
+    case bw::Lockstep::PEER_LEFT:
+      showClosingNotice(lockstep.getMessage());
+      return 0;
+    case bw::Lockstep::DIFFERS:
+      report(lockstep.getMessage());
+      showClosingNotice(lockstep.getMessage());
+      return EXIT_DIFFERS;
+    case bw::Lockstep::LOST:
+      report(lockstep.getMessage());
+      showClosingNotice(lockstep.getMessage());
+      return EXIT_LOST;
+    case bw::Lockstep::ENDED:
+    case bw::Lockstep::PLAYING:
+      break;
+  }
+  return 0;
+}
