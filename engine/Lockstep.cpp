@@ -174,7 +174,8 @@ void Lockstep::finish() {
   }
   // The other side may still need our input to reach the same end.
   const uint32_t start = nowMs();
-  while (!peer_left && link.isConnected() && peer_ack <= last_played &&
+  const bool ended_together = outcome == ENDED || outcome == PEER_LEFT;
+  while (ended_together && !peer_left && link.isConnected() && peer_ack <= last_played &&
          nowMs() - start < LINGER_MS) {
     sendInputs();
     link.service(RESEND_MS);
@@ -290,8 +291,11 @@ bool Lockstep::waitForInput(int frame) {
       }
       for (const InputEvent &event : window.getEvents()) carried.addEvent(event);
     }
-    if (now - start >= NOTICE_AFTER_MS && now - last_notice >= NOTICE_EVERY_MS && wait_notice) {
-      wait_notice((now - start) / 1000.0);
+    if (now - start >= NOTICE_AFTER_MS && now - last_notice >= NOTICE_EVERY_MS) {
+      if (last_notice == start) {
+        LogManager::getInstance().writeLog("Network: waiting for the other pirate");
+      }
+      if (wait_notice) wait_notice((now - start) / 1000.0);
       last_notice = now;
     }
   }

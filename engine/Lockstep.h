@@ -30,7 +30,8 @@ class Lockstep : public FrameSession {
   };
   /// Turns a machine's keys into its side's (so either key set drives its own pirate).
   using KeyMap = std::function<InputFrame(const InputFrame &)>;
-  /// Called while waiting, with the seconds waited so far; draws a notice.
+  /// Called now and then while the other side is late, with the seconds waited so far;
+  /// draws a notice (the log says it once per wait).
   using WaitNotice = std::function<void(double seconds)>;
 
   /// Nothing heard for this long ends the game.

@@ -139,11 +139,7 @@ int playOverNetwork(const CommandLine &command_line) {
       }
     });
   }
-  lockstep.setWaitNotice([](double seconds) {
-    showNotice("waiting for the other pirate");
-    if (seconds < 0.9)
-      bw::LogManager::getInstance().writeLog("Network: waiting for the other pirate");
-  });
+  lockstep.setWaitNotice([](double) { showNotice("waiting for the other pirate"); });
 
   bw::ReplayRecorder recorder;
   const std::string recording = recordingPath(is_host);
