@@ -1,5 +1,7 @@
 #include "GameManager.h"
 
+#include <algorithm>
+#include <array>
 #include <ctime>
 
 #include "Box.h"
@@ -24,6 +26,17 @@ void waitMicroseconds(int64_t microseconds) {
 }
 
 }  // namespace
+
+int64_t expectedFrameWork(const int64_t *recent_work, int count, int frame_time_ms) {
+  count = std::min(count, WORK_HISTORY);
+  if (count <= 0) return static_cast<int64_t>(frame_time_ms) * 1000 / 2;
+  std::array<int64_t, WORK_HISTORY> sorted;
+  std::copy(recent_work, recent_work + count, sorted.begin());
+  // The smallest sample that at least 95 % of the samples do not exceed.
+  const int rank = (count * 95 + 99) / 100 - 1;
+  std::nth_element(sorted.begin(), sorted.begin() + rank, sorted.begin() + count);
+  return sorted[rank];
+}
 
 int64_t frameSleepTime(int frame_time_ms, int64_t loop_time, int64_t adjust_time) {
   return static_cast<int64_t>(frame_time_ms) * 1000 - loop_time - adjust_time;
@@ -77,21 +90,34 @@ void GameManager::run() {
   Clock clock;
   int64_t adjust_time = 0;
   int step_count = 0;
+  // The work of the latest frames, kept round: work_count counts them up to twice the
+  // history, so that the next place to write stays work_count % WORK_HISTORY.
+  std::array<int64_t, WORK_HISTORY> recent_work{};
+  int work_count = 0;
+  // A frame begins when the one before it was shown.
+  clock.delta();
   while (!game_over) {
-    clock.delta();
-    // The frame is drawn now and shown at its deadline, after the sleep, so that frames
-    // are shown at a steady beat however long each took to draw.
+    // Sleep first, so that the input is read as late as the frame's work allows.
+    const int64_t expected_work =
+        expectedFrameWork(recent_work.data(), std::min(work_count, WORK_HISTORY), frame_time);
+    const int64_t early_sleep =
+        frameSleepTime(frame_time, expected_work + WAKE_MARGIN, adjust_time);
+    if (early_sleep > 0) waitMicroseconds(std::min<int64_t>(early_sleep, frame_time * 1000));
+    const int64_t work_start = clock.split();
     playFrame(step_count++);
-    GraphicsManager &graphics_manager = GraphicsManager::getInstance();
-
     const int64_t loop_time = clock.split();
+    recent_work[work_count % WORK_HISTORY] = loop_time - work_start;
+    if (++work_count == 2 * WORK_HISTORY) work_count = WORK_HISTORY;
+
+    // The frame is drawn now and shown at its deadline, so that frames are shown at a
+    // steady beat however long each took to draw.
     const int64_t sleep_time = frameSleepTime(frame_time, loop_time, adjust_time);
     clock.delta();
     if (sleep_time > 0) waitMicroseconds(sleep_time);
-    graphics_manager.swapBuffers();
+    GraphicsManager::getInstance().swapBuffers();
     // Late wake-ups, the showing and overrun frames are paid back by the next frame's
     // sleep; a stall is forgiven.
-    const int64_t measured = clock.split();
+    const int64_t measured = clock.delta();
     adjust_time = frameAdjustTime(sleep_time, measured);
     if (adjust_time != measured - sleep_time) {
       LogManager::getInstance().writeLog("GameManager: stalled for %lld ms; going on from here",

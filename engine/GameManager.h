@@ -13,6 +13,17 @@ class FrameSession;
 /// machine, a stopped process): it goes on from where it is instead of catching up.
 const int64_t STALL_TIME = 1000000;
 
+/// Frames whose work the loop remembers to predict the next one's: about two seconds.
+const int WORK_HISTORY = 64;
+/// Microseconds the loop wakes before it expects to need to, so that a frame a little slower
+/// than predicted is still shown on time.
+const int64_t WAKE_MARGIN = 2000;
+
+/// The work to expect from the next frame: the 95th percentile of the recent frames' work
+/// (the newest count of them, at most WORK_HISTORY), so that a frame is rarely slower; half
+/// a frame before any frame has been timed.
+int64_t expectedFrameWork(const int64_t *recent_work, int count, int frame_time_ms);
+
 /// Microseconds to sleep after a frame whose work took loop_time, paying back adjust_time
 /// (the last sleep's overshoot, or the debt of an overrun frame). Negative means no sleep.
 int64_t frameSleepTime(int frame_time_ms, int64_t loop_time, int64_t adjust_time);
@@ -30,7 +41,9 @@ class GameManager : public Manager {
   void shutDown() override;
 
   /// Runs frames every frame_time milliseconds until game over is set; unpaced, one after
-  /// the other as fast as they go.
+  /// the other as fast as they go. Each paced frame sleeps first and reads the input as late
+  /// as it can: just early enough for its expected work to be done by its deadline, when it
+  /// is shown.
   void run();
   /// One frame's work without its pacing: input, the step event numbered step_count, the
   /// world's update and drawing. The frame is drawn but not shown (swapBuffers shows it).
