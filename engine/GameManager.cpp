@@ -102,7 +102,8 @@ void GameManager::run() {
         expectedFrameWork(recent_work.data(), std::min(work_count, WORK_HISTORY), frame_time);
     const int64_t early_sleep =
         frameSleepTime(frame_time, expected_work + WAKE_MARGIN, adjust_time);
-    if (early_sleep > 0) waitMicroseconds(std::min<int64_t>(early_sleep, frame_time * 1000));
+    if (early_sleep > 0)
+      waitMicroseconds(std::min<int64_t>(early_sleep, int64_t{frame_time} * 1000));
     const int64_t work_start = clock.split();
     playFrame(step_count++);
     const int64_t loop_time = clock.split();
