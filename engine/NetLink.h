@@ -7,7 +7,10 @@
 
 #include "NetMessage.h"
 
+// The network library's own names, declared here so that its header stays in the source.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 struct _ENetHost;
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 struct _ENetPeer;
 
 namespace bw {
