@@ -48,7 +48,12 @@ int64_t frameAdjustTime(int64_t sleep_time, int64_t measured) {
 }
 
 GameManager::GameManager()
-    : game_over(false), frame_time(33), headless(false), paced(true), session(nullptr) {
+    : game_over(false),
+      frame_time(33),
+      headless(false),
+      paced(true),
+      postponed(0),
+      session(nullptr) {
   setType("GameManager");
 }
 
@@ -105,9 +110,11 @@ void GameManager::run() {
     if (early_sleep > 0)
       waitMicroseconds(std::min<int64_t>(early_sleep, int64_t{frame_time} * 1000));
     const int64_t work_start = clock.split();
+    postponed = 0;
     playFrame(step_count++);
-    const int64_t loop_time = clock.split();
-    recent_work[work_count % WORK_HISTORY] = loop_time - work_start;
+    // A postponed beat starts the frame later, as if the wait had come before it.
+    const int64_t loop_time = clock.split() - postponed;
+    recent_work[work_count % WORK_HISTORY] = std::max<int64_t>(loop_time - work_start, 0);
     if (++work_count == 2 * WORK_HISTORY) work_count = WORK_HISTORY;
 
     // The frame is drawn now and shown at its deadline, so that frames are shown at a
@@ -154,6 +161,8 @@ void GameManager::setHeadless(bool new_headless) {
 bool GameManager::isHeadless() const { return headless; }
 
 void GameManager::setPaced(bool new_paced) { paced = new_paced; }
+
+void GameManager::postponeBeat(int64_t microseconds) { postponed += microseconds; }
 
 void GameManager::setSession(FrameSession *new_session) { session = new_session; }
 

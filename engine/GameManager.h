@@ -56,6 +56,9 @@ class GameManager : public Manager {
   /// Paced (the default), frames come every frame_time; unpaced, one after the other as
   /// fast as they go, as a replay is checked.
   void setPaced(bool paced);
+  /// Moves the loop's beat later by this much of the current frame's time (a wait for the
+  /// other machine of a network game), instead of making the time up in the next frames.
+  void postponeBeat(int64_t microseconds);
   /// The session that takes part in every frame (recording, replaying); null for none.
   /// The caller keeps it alive while the loop runs.
   void setSession(FrameSession *session);
@@ -71,6 +74,8 @@ class GameManager : public Manager {
   int frame_time;
   bool headless;
   bool paced;
+  /// Time of the current frame that postponeBeat took out of the pacing.
+  int64_t postponed;
   FrameSession *session;
 };
 

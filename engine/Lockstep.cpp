@@ -262,6 +262,13 @@ bool Lockstep::waitForInput(int frame) {
   if (have()) return true;
   waited_frames++;
   const uint32_t start = nowMs();
+  // The frames go on from when the input came, not from when it was due.
+  struct PostponeOnReturn {
+    uint32_t start;
+    ~PostponeOnReturn() {
+      GameManager::getInstance().postponeBeat(int64_t{nowMs() - start} * 1000);
+    }
+  } postpone{start};
   uint32_t last_send = start;
   uint32_t last_notice = start;
   InputManager &input_manager = InputManager::getInstance();
@@ -309,7 +316,10 @@ void Lockstep::slowDownWhenAhead(int frame) {
   const int64_t peer_frame = remote_base + static_cast<int64_t>(remote_inputs.size()) - 1 - delay;
   const int64_t frame_time = GameManager::getInstance().getFrameTime();
   const int64_t in_flight = (link.roundTrip() / 2 + frame_time - 1) / frame_time;
-  if (frame - peer_frame > in_flight + 1) sleepMs(SLOW_DOWN_MS);
+  if (frame - peer_frame > in_flight + 1) {
+    sleepMs(SLOW_DOWN_MS);
+    GameManager::getInstance().postponeBeat(int64_t{SLOW_DOWN_MS} * 1000);
+  }
 }
 
 void Lockstep::compareHashes() {

@@ -167,11 +167,11 @@ int playOverNetwork(const CommandLine &command_line) {
       showClosingNotice(lockstep.getMessage());
       return 0;
     case bw::Lockstep::DIFFERS:
-      report(lockstep.getMessage());
+      fprintf(stderr, "pirates: %s\n", lockstep.getMessage().c_str());
       showClosingNotice(lockstep.getMessage());
       return EXIT_DIFFERS;
     case bw::Lockstep::LOST:
-      report(lockstep.getMessage());
+      fprintf(stderr, "pirates: %s\n", lockstep.getMessage().c_str());
       showClosingNotice(lockstep.getMessage());
       return EXIT_LOST;
     case bw::Lockstep::ENDED:

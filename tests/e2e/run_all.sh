@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End-to-end tests of the built game: screens, keys, failure paths, replays and a soak.
+# End-to-end tests of the built game: screens, keys, failure paths, replays, network and soak.
 # Usage: tests/e2e/run_all.sh PROGRAM ROOT [--soak-program PATH] [--soak-seconds N] [--screenshots DIR]
 #   PROGRAM         the built pirates program
 #   ROOT            the project root, whose sprites/, sounds/ and bw-font.ttf are the game's data
@@ -59,6 +59,8 @@ echo "== desktop: smaller screens, focus elsewhere, close request, a stall =="
 bounded 600 python3 "$here/desktop.py" "$program" "$root" "$swap_timer" "${screenshots[@]}" || status=1
 echo "== replay: record and replay pixel for pixel, the winning game, bad files =="
 bounded 300 python3 "$here/replay.py" "$program" "$root" "$swap_timer" || status=1
+echo "== network: two sides in lockstep through a poor network, lost, refused and hostile peers =="
+bounded 240 python3 "$here/network.py" "$program" "$root" "$swap_timer" || status=1
 if [ "$soak_seconds" != 0 ]; then
   echo "== soak: ${soak_seconds} s of random keys on $soak_program =="
   bounded $((${soak_seconds%.*} + 600)) python3 "$here/soak.py" "$soak_program" "$root" \
