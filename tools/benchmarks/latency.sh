@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# Key-to-screen latency: the time from a key press to the first screen that shows its effect,
+# as a player feels it, measured by tools/latency/key_latency on a private virtual screen.
+# Two cases: Q turning the first instruction picture (a fresh game for every press), and D or
+# A moving the first pirate one step on the first stage. Builds the game in Release
+# (build-latency/release) and the tool (build-latency/tool) first. Not part of ./test.sh.
+#
+# Usage: tools/benchmarks/latency.sh [--program PATH] [--presses N] [--seed K] [--out DIR]
+#   --program PATH  measure this built game instead of building one (say, an older build)
+#   --presses N     presses measured in each case (default 30)
+#   --seed K        seed of the random waits before the presses (default 1)
+#   --out DIR       where the raw lists go, one file per case (default build-latency/results)
+#   --screen WxH    size of the virtual screen (default 2048x1536, the game's full size)
+#
+# Needs cmake, Xvfb and the XTest library (Debian packages xvfb and libxtst-dev). The game
+# plays in a scratch folder holding links to the data; the folder and the virtual screen are
+# removed at the end, however the script ends.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+self="$root/tools/benchmarks/latency.sh"
+
+usage() {
+  sed -n '8,13p' "$self" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+}
+
+fail() {
+  echo "latency benchmark: FAILED: $*" >&2
+  exit 1
+}
+
+program=
+presses=30
+seed=1
+out=$root/build-latency/results
+screen=2048x1536
+while [ $# -gt 0 ]; do
+  case $1 in
+    --program) program=${2:-}; shift 2 || usage ;;
+    --presses) presses=${2:-}; shift 2 || usage ;;
+    --seed) seed=${2:-}; shift 2 || usage ;;
+    --out) out=${2:-}; shift 2 || usage ;;
+    --screen) screen=${2:-}; shift 2 || usage ;;
+    *) usage ;;
+  esac
+done
+[[ $presses =~ ^[0-9]+$ ]] && [ "$presses" -ge 1 ] || usage
+[[ $seed =~ ^[0-9]+$ ]] || usage
+[[ $screen =~ ^[0-9]+x[0-9]+$ ]] || usage
+[ -n "$out" ] || usage
+
+for tool in cmake timeout Xvfb awk; do
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
+done
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/pirates-latency-bench.XXXXXX")
+child=
+xvfb=
+finish() {
+  for pid in $child $xvfb; do
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$scratch"
+}
+trap finish EXIT
+trap 'exit 143' TERM INT HUP
+
+# bounded SECONDS COMMAND...: runs a step with a time limit, in the background so that a
+# signal to this script is handled at once.
+bounded() {
+  local limit=$1
+  shift
+  timeout -k 10 "$limit" "$@" &
+  child=$!
+  local result=0
+  wait "$child" || result=$?
+  child=
+  return $result
+}
+
+# --- Build -------------------------------------------------------------------------------
+
+cd "$root"
+build=$root/build-latency
+if [ -z "$program" ]; then
+  echo "== building the game in Release (build-latency/release) =="
+  bounded 300 cmake --preset release -B "$build/release" >"$scratch/configure.log" 2>&1 ||
+    { tail -n 20 "$scratch/configure.log" >&2; fail "cmake --preset release"; }
+  bounded 3600 cmake --build "$build/release" --target pirates -j2 >"$scratch/build.log" 2>&1 ||
+    { tail -n 30 "$scratch/build.log" >&2; fail "building pirates"; }
+  program=$build/release/pirates
+fi
+program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+[ -x "$program" ] || fail "no program at $program"
+
+echo "== building the latency tool (build-latency/tool) =="
+bounded 300 cmake -S "$root/tools/latency" -B "$build/tool" -DCMAKE_BUILD_TYPE=Release \
+  >"$scratch/tool-configure.log" 2>&1 ||
+  { tail -n 20 "$scratch/tool-configure.log" >&2; fail "configuring tools/latency"; }
+bounded 600 cmake --build "$build/tool" --target key_latency >"$scratch/tool-build.log" 2>&1 ||
+  { tail -n 30 "$scratch/tool-build.log" >&2; fail "building key_latency"; }
+key_latency=$build/tool/key_latency
+
+# --- The virtual screen and the game's folder --------------------------------------------
+
+workdir=$scratch/game
+mkdir "$workdir"
+for entry in bw-font.ttf sprites sounds; do
+  ln -s "$root/$entry" "$workdir/$entry"
+done
+mkdir -p "$out"
+
+# A private server that picks a free display number itself and writes it out; it does not
+# reset between the cases, when the tool disconnects.
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset \
+  3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 150); do
+  grep -q '^[0-9][0-9]*$' "$scratch/display" 2>/dev/null && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.1
+done
+grep -q '^[0-9][0-9]*$' "$scratch/display" 2>/dev/null ||
+  { cat "$scratch/xvfb.log" >&2; fail "the virtual screen did not start"; }
+export DISPLAY=:$(head -n 1 "$scratch/display")
+export ALSOFT_DRIVERS=null
+
+# --- Measuring ---------------------------------------------------------------------------
+
+# measure CASE SECONDS: runs the tool for one case; its list goes to OUT/CASE.txt.
+measure() {
+  local which=$1 limit=$2
+  echo "== $which: $presses presses on $program =="
+  bounded "$limit" "$key_latency" --case "$which" --program "$program" --workdir "$workdir" \
+    --presses "$presses" --seed "$seed" --raw "$out/$which.txt.new" || {
+    tail -n 10 "$workdir/program.out" >&2 2>/dev/null || true
+    tail -n 10 "$workdir/brimwick.log" >&2 2>/dev/null || true
+    fail "measuring $which"
+  }
+  mv "$out/$which.txt.new" "$out/$which.txt"
+}
+
+load_before=$(cut -d ' ' -f 1 /proc/loadavg)
+# A fresh game for every page turn: about 4 s each; the steps: about 15 a game of 12 s.
+measure page-turn $((presses * 20 + 120))
+measure first-step $((presses * 6 + 180))
+
+# --- Table -------------------------------------------------------------------------------
+
+# figures CASE LABEL: one row of the table from the figures line of the case's list.
+figures() {
+  sed -n 's/^# n=\([0-9]*\) median_ms=\([0-9.]*\) p95_ms=\([0-9.]*\) max_ms=\([0-9.]*\) min_ms=\([0-9.]*\) mean_read_ms=\([0-9.]*\) max_read_gap_ms=\([0-9.]*\) not_measured=\([0-9]*\)$/\1 \2 \3 \4 \5 \6 \7 \8/p' \
+    "$out/$1.txt" |
+    awk -v label="$2" '{ printf "  %-31s %4d %8.1f %8.1f %8.1f %8.1f %8.3f ms %8.1f ms %6d\n",
+                         label, $1, $2, $3, $4, $5, $6, $7, $8 }'
+}
+
+echo
+echo "Key-to-screen latency: from the press to the first screen that shows it, in ms"
+echo "  program $program"
+echo "  virtual screen $screen, seed $seed, a random wait of up to one 33 ms frame before each press"
+echo
+printf '  %-31s %4s %8s %8s %8s %8s %11s %11s %6s\n' "" n median p95 max min "reads every" "largest gap" "failed"
+figures page-turn "page turn (Q, first picture)"
+figures first-step "first step (D or A, first pirate)"
+echo
+echo "  raw lists: $out/page-turn.txt, $out/first-step.txt"
+# Other work on the machine delays the game's frames and so its latency: say how busy it was.
+echo "  load average (1 min): $load_before before, $(cut -d ' ' -f 1 /proc/loadavg) after, on $(nproc) cores"
