@@ -6,6 +6,7 @@
 # (build-latency/release) and the tool (build-latency/tool) first. Not part of ./test.sh.
 #
 # Usage: tools/benchmarks/latency.sh [--program PATH] [--presses N] [--seed K] [--out DIR]
+#                                     [--screen WxH]
 #   --program PATH  measure this built game instead of building one (say, an older build)
 #   --presses N     presses measured in each case (default 30)
 #   --seed K        seed of the random waits before the presses (default 1)
@@ -21,7 +22,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 self="$root/tools/benchmarks/latency.sh"
 
 usage() {
-  sed -n '8,13p' "$self" | sed 's/^# \{0,1\}//' >&2
+  sed -n '8,14p' "$self" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -153,7 +154,7 @@ measure first-step $((presses * 6 + 180))
 figures() {
   sed -n 's/^# n=\([0-9]*\) median_ms=\([0-9.]*\) p95_ms=\([0-9.]*\) max_ms=\([0-9.]*\) min_ms=\([0-9.]*\) mean_read_ms=\([0-9.]*\) max_read_gap_ms=\([0-9.]*\) not_measured=\([0-9]*\)$/\1 \2 \3 \4 \5 \6 \7 \8/p' \
     "$out/$1.txt" |
-    awk -v label="$2" '{ printf "  %-31s %4d %8.1f %8.1f %8.1f %8.1f %8.3f ms %8.1f ms %6d\n",
+    awk -v label="$2" '{ printf "  %-34s %4d %8.1f %8.1f %8.1f %8.1f %8.3f ms %8.1f ms %6d\n",
                          label, $1, $2, $3, $4, $5, $6, $7, $8 }'
 }
 
@@ -162,7 +163,7 @@ echo "Key-to-screen latency: from the press to the first screen that shows it, i
 echo "  program $program"
 echo "  virtual screen $screen, seed $seed, a random wait of up to one 33 ms frame before each press"
 echo
-printf '  %-31s %4s %8s %8s %8s %8s %11s %11s %6s\n' "" n median p95 max min "reads every" "largest gap" "failed"
+printf '  %-34s %4s %8s %8s %8s %8s %11s %11s %6s\n' "" n median p95 max min "reads every" "largest gap" "failed"
 figures page-turn "page turn (Q, first picture)"
 figures first-step "first step (D or A, first pirate)"
 echo
