@@ -1,5 +1,7 @@
 #include "NetHandshake.h"
 
+#include <enet/enet.h>
+
 #include "Lockstep.h"
 #include "LogManager.h"
 #include "NetLink.h"
@@ -78,6 +80,12 @@ NetHandshake::Result NetHandshake::run(const KeepWaiting &keep_waiting) {
     if (hello_received && input_delay > 0) {
       log.writeLog("Network: input delay %d frames (round trip %u ms)", input_delay,
                    link.roundTrip());
+      // The joiner starts when the start message reaches it, half a round trip from now:
+      // the host starts then too, so that both sides play in step from the first frame.
+      if (is_host) {
+        const uint32_t until = enet_time_get() + link.roundTrip() / 2;
+        while (static_cast<int32_t>(until - enet_time_get()) > 0) link.service(1);
+      }
       return AGREED;
     }
     if (hello_sent && static_cast<uint32_t>(waited_ms) > JOIN_TIMEOUT_MS) {
