@@ -90,9 +90,11 @@ void Lockstep::takeLocalInputFrom(std::function<bool(InputFrame &)> source) {
 void Lockstep::setWaitNotice(WaitNotice notice) { wait_notice = std::move(notice); }
 
 int Lockstep::inputDelayFor(uint32_t round_trip_ms, int frame_time_ms) {
-  const int64_t needed = (static_cast<int64_t>(round_trip_ms) / 2 + 45 + frame_time_ms - 1) /
-                         std::max(frame_time_ms, 1);
-  return static_cast<int>(std::clamp<int64_t>(needed, 3, net::MAX_INPUT_DELAY));
+  // The whole frames that half the round trip takes to cross, then one frame for the next
+  // message when one is lost, one for the two sides' frames starting apart (the slow-down keeps
+  // them within a frame of each other) and one for jitter.
+  const int64_t crossing = static_cast<int64_t>(round_trip_ms) / 2 / std::max(frame_time_ms, 1);
+  return static_cast<int>(std::clamp<int64_t>(crossing + 3, 3, net::MAX_INPUT_DELAY));
 }
 
 void Lockstep::frameInput(int frame, InputFrame &input) {
@@ -315,8 +317,10 @@ void Lockstep::slowDownWhenAhead(int frame) {
   // about half a round trip ago.
   const int64_t peer_frame = remote_base + static_cast<int64_t>(remote_inputs.size()) - 1 - delay;
   const int64_t frame_time = GameManager::getInstance().getFrameTime();
-  const int64_t in_flight = (link.roundTrip() / 2 + frame_time - 1) / frame_time;
-  if (frame - peer_frame > in_flight + 1) {
+  // In step, its newest input is at most this many frames old when we start a frame; a side
+  // further ahead than that gives a little time back each frame until it is not.
+  const int64_t in_flight = link.roundTrip() / 2 / frame_time + 1;
+  if (frame - peer_frame > in_flight) {
     sleepMs(SLOW_DOWN_MS);
     GameManager::getInstance().postponeBeat(int64_t{SLOW_DOWN_MS} * 1000);
   }

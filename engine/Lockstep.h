@@ -60,7 +60,8 @@ class Lockstep : public FrameSession {
   int64_t getWaitedFrames() const;
 
   /// The input delay for a measured round trip: enough frames for the input to cross the
-  /// network with some room to spare, at least 3.
+  /// network, with a frame each for a lost message, the sides' frames starting apart and
+  /// jitter; at least 3.
   static int inputDelayFor(uint32_t round_trip_ms, int frame_time_ms);
 
  private:
