@@ -25,4 +25,11 @@ int64_t Clock::delta() {
 
 int64_t Clock::split() const { return currentTime() - previous_time; }
 
+void waitMicroseconds(int64_t microseconds) {
+  struct timespec duration;
+  duration.tv_sec = microseconds / 1000000;
+  duration.tv_nsec = static_cast<long>(microseconds % 1000000) * 1000;
+  nanosleep(&duration, nullptr);
+}
+
 }  // namespace bw

@@ -19,6 +19,9 @@ class Clock {
   int64_t previous_time;
 };
 
+/// Sleeps for about that many microseconds (a signal may end it early).
+void waitMicroseconds(int64_t microseconds);
+
 }  // namespace bw
 
 #endif

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ctime>
 
 #include "Box.h"
 #include "Clock.h"
@@ -15,17 +14,6 @@
 #include "WorldManager.h"
 
 namespace bw {
-
-namespace {
-
-void waitMicroseconds(int64_t microseconds) {
-  struct timespec duration;
-  duration.tv_sec = microseconds / 1000000;
-  duration.tv_nsec = static_cast<long>(microseconds % 1000000) * 1000;
-  nanosleep(&duration, nullptr);
-}
-
-}  // namespace
 
 int64_t expectedFrameWork(const int64_t *recent_work, int count, int frame_time_ms) {
   count = std::min(count, WORK_HISTORY);

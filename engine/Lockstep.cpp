@@ -1,9 +1,8 @@
 #include "Lockstep.h"
 
-#include <time.h>
-
 #include <algorithm>
 
+#include "Clock.h"
 #include "GameManager.h"
 #include "InputManager.h"
 #include "LogManager.h"
@@ -29,16 +28,8 @@ const int SLOW_DOWN_MS = 2;
 /// How often the waiting notice is drawn again.
 const uint32_t NOTICE_EVERY_MS = 100;
 
-uint32_t nowMs() {
-  struct timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
-}
-
-void sleepMs(int milliseconds) {
-  struct timespec duration = {0, static_cast<long>(milliseconds) * 1000000};
-  nanosleep(&duration, nullptr);
-}
+/// Milliseconds on a stopwatch.
+uint32_t millisecondsOn(const Clock &clock) { return static_cast<uint32_t>(clock.split() / 1000); }
 
 /// The frame with only the last of its pointer moves, so that it always fits in a message.
 InputFrame withLastPointerMove(const InputFrame &frame) {
@@ -175,10 +166,10 @@ void Lockstep::finish() {
          peer_ended_it ? "the other pirate left" : "Network: the game ended on both sides");
   }
   // The other side may still need our input to reach the same end.
-  const uint32_t start = nowMs();
+  const Clock lingering;
   const bool ended_together = outcome == ENDED || outcome == PEER_LEFT;
   while (ended_together && !peer_left && link.isConnected() && peer_ack <= last_played &&
-         nowMs() - start < LINGER_MS) {
+         millisecondsOn(lingering) < LINGER_MS) {
     sendInputs();
     link.service(RESEND_MS);
     readMessages();
@@ -263,16 +254,14 @@ bool Lockstep::waitForInput(int frame) {
   };
   if (have()) return true;
   waited_frames++;
-  const uint32_t start = nowMs();
+  const Clock waiting;
   // The frames go on from when the input came, not from when it was due.
   struct PostponeOnReturn {
-    uint32_t start;
-    ~PostponeOnReturn() {
-      GameManager::getInstance().postponeBeat(int64_t{nowMs() - start} * 1000);
-    }
-  } postpone{start};
-  uint32_t last_send = start;
-  uint32_t last_notice = start;
+    const Clock &waiting;
+    ~PostponeOnReturn() { GameManager::getInstance().postponeBeat(waiting.split()); }
+  } postpone{waiting};
+  uint32_t last_send = 0;
+  uint32_t last_notice = 0;
   InputManager &input_manager = InputManager::getInstance();
   while (!have()) {
     link.service(2);
@@ -282,7 +271,7 @@ bool Lockstep::waitForInput(int frame) {
       stop(PEER_LEFT, "the other pirate left");
       return false;
     }
-    const uint32_t now = nowMs();
+    const uint32_t now = millisecondsOn(waiting);
     if (now - last_send >= RESEND_MS) {
       sendInputs();
       last_send = now;
@@ -300,11 +289,11 @@ bool Lockstep::waitForInput(int frame) {
       }
       for (const InputEvent &event : window.getEvents()) carried.addEvent(event);
     }
-    if (now - start >= NOTICE_AFTER_MS && now - last_notice >= NOTICE_EVERY_MS) {
-      if (last_notice == start) {
+    if (now >= NOTICE_AFTER_MS && now - last_notice >= NOTICE_EVERY_MS) {
+      if (last_notice == 0) {
         LogManager::getInstance().writeLog("Network: waiting for the other pirate");
       }
-      if (wait_notice) wait_notice((now - start) / 1000.0);
+      if (wait_notice) wait_notice(now / 1000.0);
       last_notice = now;
     }
   }
@@ -321,7 +310,7 @@ void Lockstep::slowDownWhenAhead(int frame) {
   // further ahead than that gives a little time back each frame until it is not.
   const int64_t in_flight = link.roundTrip() / 2 / frame_time + 1;
   if (frame - peer_frame > in_flight) {
-    sleepMs(SLOW_DOWN_MS);
+    waitMicroseconds(int64_t{SLOW_DOWN_MS} * 1000);
     GameManager::getInstance().postponeBeat(int64_t{SLOW_DOWN_MS} * 1000);
   }
 }
