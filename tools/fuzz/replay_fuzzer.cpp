@@ -5,7 +5,6 @@
 // every failure.
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,20 +17,14 @@
 #include "LogManager.h"
 #include "ReplayFormat.h"
 #include "ReplayReader.h"
+#include "fuzz_scratch.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  fuzz_scratch::open("replay_fuzzer", "input.bwr");
+  return 0;
+}
 
 namespace {
-
-std::string work_dir;
-std::string input_path;
-
-void removeWorkDir() {
-  if (work_dir.empty()) {
-    return;
-  }
-  unlink(input_path.c_str());
-  unlink((work_dir + "/" + bw::LOGFILE_NAME).c_str());
-  rmdir(work_dir.c_str());
-}
 
 // A broken promise of the reader: reported as a crash, with the input that caused it.
 void check(bool holds, const char *what) {
@@ -40,39 +33,6 @@ void check(bool holds, const char *what) {
     std::abort();
   }
 }
-
-}  // namespace
-
-// The log is opened in a private directory where the log file is a link to /dev/null,
-// so nothing piles up on disk should the engine log. The working directory is restored,
-// so that relative corpus and crash file paths keep working.
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  // A memory file system where there is one: rewriting the input file on a disk costs
-  // far more than reading it.
-  char pattern[] = "/dev/shm/replay_fuzzer.XXXXXX";
-  char fallback_pattern[] = "/tmp/replay_fuzzer.XXXXXX";
-  char *dir = mkdtemp(pattern);
-  if (dir == nullptr) {
-    dir = mkdtemp(fallback_pattern);
-  }
-  char *old_dir = getcwd(nullptr, 0);
-  if (old_dir == nullptr || dir == nullptr || chdir(dir) != 0) {
-    std::perror("replay_fuzzer: temporary directory");
-    std::abort();
-  }
-  work_dir = dir;
-  input_path = work_dir + "/input.bwr";
-  std::atexit(removeWorkDir);
-  if (symlink("/dev/null", bw::LOGFILE_NAME.c_str()) != 0 ||
-      bw::LogManager::getInstance().startUp() != 0 || chdir(old_dir) != 0) {
-    std::perror("replay_fuzzer: log");
-    std::abort();
-  }
-  free(old_dir);
-  return 0;
-}
-
-namespace {
 
 // Reads every event and held key of the frame, so that any stale or out of bounds memory
 // behind them is touched, and checks each is one the format can say.
@@ -100,15 +60,12 @@ uint64_t readFrame(const bw::InputFrame &frame) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  FILE *file = std::fopen(input_path.c_str(), "wb");
-  if (file == nullptr) {
+  if (!fuzz_scratch::write(data, size)) {
     return 0;
   }
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
 
   bw::ReplayReader reader;
-  if (reader.open(input_path) != 0) {
+  if (reader.open(fuzz_scratch::input()) != 0) {
     check(!reader.getError().empty(), "open failed without a reason");
     return 0;
   }

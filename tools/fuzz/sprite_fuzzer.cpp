@@ -3,8 +3,6 @@
 // int limits, drawn frame by frame without a window, boxed and collided. Nothing may
 // crash, leak, overflow or read out of bounds.
 
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstddef>
@@ -18,50 +16,11 @@
 #include "ResourceManager.h"
 #include "Sprite.h"
 #include "WorldManager.h"
+#include "fuzz_scratch.h"
 #include "utility.h"
 
-namespace {
-
-std::string work_dir;
-std::string input_path;
-
-void removeWorkDir() {
-  if (work_dir.empty()) {
-    return;
-  }
-  unlink(input_path.c_str());
-  unlink((work_dir + "/" + bw::LOGFILE_NAME).c_str());
-  rmdir(work_dir.c_str());
-}
-
-}  // namespace
-
-// The log is opened in a private directory where the log file is a link to /dev/null,
-// so every log line is still formatted but nothing piles up on disk. The working
-// directory is restored, so that relative corpus and crash file paths keep working.
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  // A memory file system where there is one: rewriting the input file on a disk costs
-  // far more than loading it.
-  char pattern[] = "/dev/shm/sprite_fuzzer.XXXXXX";
-  char fallback_pattern[] = "/tmp/sprite_fuzzer.XXXXXX";
-  char *dir = mkdtemp(pattern);
-  if (dir == nullptr) {
-    dir = mkdtemp(fallback_pattern);
-  }
-  char *old_dir = getcwd(nullptr, 0);
-  if (old_dir == nullptr || dir == nullptr || chdir(dir) != 0) {
-    std::perror("sprite_fuzzer: temporary directory");
-    std::abort();
-  }
-  work_dir = dir;
-  input_path = work_dir + "/input.txt";
-  std::atexit(removeWorkDir);
-  if (symlink("/dev/null", bw::LOGFILE_NAME.c_str()) != 0 ||
-      bw::LogManager::getInstance().startUp() != 0 || chdir(old_dir) != 0) {
-    std::perror("sprite_fuzzer: log");
-    std::abort();
-  }
-  free(old_dir);
+  fuzz_scratch::open("sprite_fuzzer", "input.txt");
   bw::ResourceManager::getInstance().startUp();
   bw::WorldManager &world_manager = bw::WorldManager::getInstance();
   world_manager.startUp();
@@ -101,14 +60,11 @@ void useSprite(bw::Sprite *sprite) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  FILE *file = std::fopen(input_path.c_str(), "wb");
-  if (file == nullptr) {
+  if (!fuzz_scratch::write(data, size)) {
     return 0;
   }
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
   bw::ResourceManager &resource_manager = bw::ResourceManager::getInstance();
-  if (resource_manager.loadSprite(input_path, "fuzz") == 0) {
+  if (resource_manager.loadSprite(fuzz_scratch::input(), "fuzz") == 0) {
     useSprite(resource_manager.getSprite("fuzz"));
     resource_manager.unloadSprite("fuzz");
   }
