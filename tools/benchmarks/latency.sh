@@ -21,15 +21,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 self="$root/tools/benchmarks/latency.sh"
 
-usage() {
-  sed -n '8,14p' "$self" | sed 's/^# \{0,1\}//' >&2
-  exit 2
-}
-
-fail() {
-  echo "latency benchmark: FAILED: $*" >&2
-  exit 1
-}
+bench_name=latency
+usage_lines=8,14
+source "$root/tools/benchmarks/common.sh"
 
 program=
 presses=30
@@ -55,43 +49,14 @@ for tool in cmake timeout Xvfb awk; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
 done
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/pirates-latency-bench.XXXXXX")
-child=
-xvfb=
-finish() {
-  for pid in $child $xvfb; do
-    kill -TERM "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$scratch"
-}
-trap finish EXIT
-trap 'exit 143' TERM INT HUP
-
-# bounded SECONDS COMMAND...: runs a step with a time limit, in the background so that a
-# signal to this script is handled at once.
-bounded() {
-  local limit=$1
-  shift
-  timeout -k 10 "$limit" "$@" &
-  child=$!
-  local result=0
-  wait "$child" || result=$?
-  child=
-  return $result
-}
+bench_scratch_folder pirates-latency-bench
 
 # --- Build -------------------------------------------------------------------------------
 
 cd "$root"
 build=$root/build-latency
 if [ -z "$program" ]; then
-  echo "== building the game in Release (build-latency/release) =="
-  bounded 300 cmake --preset release -B "$build/release" >"$scratch/configure.log" 2>&1 ||
-    { tail -n 20 "$scratch/configure.log" >&2; fail "cmake --preset release"; }
-  bounded 3600 cmake --build "$build/release" --target pirates -j2 >"$scratch/build.log" 2>&1 ||
-    { tail -n 30 "$scratch/build.log" >&2; fail "building pirates"; }
-  program=$build/release/pirates
+  build_release_game "$build/release"
 fi
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 [ -x "$program" ] || fail "no program at $program"
@@ -107,10 +72,7 @@ key_latency=$build/tool/key_latency
 # --- The virtual screen and the game's folder --------------------------------------------
 
 workdir=$scratch/game
-mkdir "$workdir"
-for entry in bw-font.ttf sprites sounds; do
-  ln -s "$root/$entry" "$workdir/$entry"
-done
+game_folder "$workdir"
 mkdir -p "$out"
 
 # A private server that picks a free display number itself and writes it out; it does not
@@ -118,6 +80,7 @@ mkdir -p "$out"
 Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset \
   3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 xvfb=$!
+also_stop=$xvfb
 for _ in $(seq 150); do
   grep -q '^[0-9][0-9]*$' "$scratch/display" 2>/dev/null && break
   kill -0 "$xvfb" 2>/dev/null || break

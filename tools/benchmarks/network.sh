@@ -20,15 +20,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 self="$root/tools/benchmarks/network.sh"
 
-usage() {
-  sed -n '10,14p' "$self" | sed 's/^# \{0,1\}//' >&2
-  exit 2
-}
-
-fail() {
-  echo "network benchmark: FAILED: $*" >&2
-  exit 1
-}
+bench_name=network
+usage_lines=10,14
+source "$root/tools/benchmarks/common.sh"
 
 program=
 seconds=60
@@ -47,39 +41,10 @@ for tool in cmake timeout python3; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
 done
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/pirates-network-bench.XXXXXX")
-child=
-finish() {
-  if [ -n "$child" ]; then
-    kill -TERM "$child" 2>/dev/null || true
-    wait "$child" 2>/dev/null || true
-  fi
-  rm -rf "$scratch"
-}
-trap finish EXIT
-trap 'exit 143' TERM INT
-
-# bounded SECONDS COMMAND...: runs a step with a time limit, in the background so that a
-# signal to this script is handled at once.
-bounded() {
-  local limit=$1
-  shift
-  timeout -k 10 "$limit" "$@" &
-  child=$!
-  local result=0
-  wait "$child" || result=$?
-  child=
-  return $result
-}
+bench_scratch_folder pirates-network-bench
 
 if [ -z "$program" ]; then
-  echo "== building the game in Release (build-release) =="
-  cd "$root"
-  bounded 300 cmake --preset release >"$scratch/configure.log" 2>&1 ||
-    { tail -n 20 "$scratch/configure.log" >&2; fail "cmake --preset release"; }
-  bounded 3600 cmake --build build-release --target pirates -j2 >"$scratch/build.log" 2>&1 ||
-    { tail -n 30 "$scratch/build.log" >&2; fail "building pirates"; }
-  program=$root/build-release/pirates
+  build_release_game "$root/build-release"
 fi
 [ -x "$program" ] || fail "no program at $program"
 

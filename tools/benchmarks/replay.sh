@@ -25,15 +25,9 @@ self="$root/tools/benchmarks/replay.sh"
 # The keys of each pirate: jump, walk left, walk right, stab, shoot.
 PIRATE_KEYS=("w a d e r" "i j l o p")
 
-usage() {
-  sed -n '7,10p' "$self" | sed 's/^# \{0,1\}//' >&2
-  exit 2
-}
-
-fail() {
-  echo "replay benchmark: FAILED: $*" >&2
-  exit 1
-}
+bench_name=replay
+usage_lines=7,10
+source "$root/tools/benchmarks/common.sh"
 
 # --- The key script ----------------------------------------------------------------------
 
@@ -195,51 +189,19 @@ for tool in cmake timeout xvfb-run Xvfb xdotool awk sort; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
 done
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/pirates-replay-bench.XXXXXX")
-child=
-finish() {
-  if [ -n "$child" ]; then
-    kill -TERM "$child" 2>/dev/null || true
-    wait "$child" 2>/dev/null || true
-  fi
-  rm -rf "$scratch"
-}
-trap finish EXIT
-trap 'exit 143' TERM INT
-
-# bounded SECONDS COMMAND...: runs a step with a time limit, in the background so that a
-# signal to this script is handled at once. The time limit ends the step's whole process
-# group (the virtual screen and the game with it).
-bounded() {
-  local limit=$1
-  shift
-  timeout -k 10 "$limit" "$@" &
-  child=$!
-  local result=0
-  wait "$child" || result=$?
-  child=
-  return $result
-}
+bench_scratch_folder pirates-replay-bench
 
 # The game plays from a working folder holding its data, as from the project root.
 workdir=$scratch/game
-mkdir "$workdir"
-for entry in bw-font.ttf sprites sounds; do
-  ln -s "$root/$entry" "$workdir/$entry"
-done
+game_folder "$workdir"
 export ALSOFT_DRIVERS=null
-program=$root/build-release/pirates
 win=$root/tests/replays/win.bwr
 [ -f "$win" ] || fail "no winning game at $win"
 
 # --- Build -------------------------------------------------------------------------------
 
-echo "== building the game in Release (build-release) =="
 cd "$root"
-bounded 300 cmake --preset release >"$scratch/configure.log" 2>&1 ||
-  { tail -n 20 "$scratch/configure.log" >&2; fail "cmake --preset release"; }
-bounded 3600 cmake --build build-release --target pirates -j2 >"$scratch/build.log" 2>&1 ||
-  { tail -n 30 "$scratch/build.log" >&2; fail "building pirates"; }
+build_release_game "$root/build-release"
 [ -x "$program" ] || fail "no program at $program after the build"
 
 # verify FILE OUT: `pirates --replay FILE --verify` in the working folder, without a
