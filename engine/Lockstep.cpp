@@ -175,9 +175,9 @@ void Lockstep::finish() {
     readMessages();
   }
   link.leave();
-  if (dropped_messages > 0) {
+  if (link.getDropped() > 0) {
     LogManager::getInstance().writeLog("Network: %lld messages dropped",
-                                       static_cast<long long>(dropped_messages));
+                                       static_cast<long long>(link.getDropped()));
   }
 }
 
@@ -194,7 +194,7 @@ void Lockstep::readMessages() {
       case NetMessage::INPUTS: {
         const int64_t sampled = local_base + static_cast<int64_t>(local_inputs.size());
         if (received.ack > sampled) {
-          dropped_messages++;  // confirms input we never sent
+          link.drop("it confirms input never sent");
           break;
         }
         peer_ack = std::max(peer_ack, received.ack);
@@ -209,7 +209,7 @@ void Lockstep::readMessages() {
       }
       case NetMessage::HASH:
         if (received.frame % replay::HASH_INTERVAL != 0) {
-          dropped_messages++;
+          link.drop("a state hash between two hash frames");
           break;
         }
         peer_hashes[received.frame] = received.hash;
@@ -220,7 +220,7 @@ void Lockstep::readMessages() {
         peer_left = true;
         break;
       default:
-        dropped_messages++;  // a message of the handshake, long after it
+        link.drop("a message of the handshake, after it");
         break;
     }
   }

@@ -102,7 +102,6 @@ class Lockstep : public FrameSession {
   Outcome outcome;
   std::string message;
   int64_t waited_frames;
-  int64_t dropped_messages = 0;
   bool peer_left;
   bool peer_pressed_escape;
   bool local_pressed_escape;

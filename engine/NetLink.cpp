@@ -13,6 +13,8 @@ const size_t MAX_INBOX = 512;
 /// Two connections: the player, and a second one long enough to be told the game is full.
 const size_t MAX_CONNECTIONS = 2;
 const uint32_t LEAVE_WAIT_MS = 300;
+/// Dropped messages whose reason is logged; the rest are only counted.
+const int64_t MAX_DROPS_LOGGED = 10;
 const uint32_t PEER_TIMEOUT_MS = 15000;
 
 NetMessage ofType(NetMessage::Type type) {
@@ -182,23 +184,26 @@ uint32_t NetLink::silence() const { return enet_time_get() - last_heard; }
 
 uint32_t NetLink::roundTrip() const { return peer != nullptr ? peer->roundTripTime : 0; }
 
+void NetLink::drop(const std::string &reason) {
+  if (dropped++ < MAX_DROPS_LOGGED) {
+    LogManager::getInstance().writeLog("Network: dropped a message: %s", reason.c_str());
+  }
+}
+
 int64_t NetLink::getDropped() const { return dropped; }
 
 const std::string &NetLink::getError() const { return error; }
 
 void NetLink::take(_ENetPeer *from, const uint8_t *data, size_t size) {
   if (from != peer) {
-    dropped++;
+    dropped++;  // a second player's, who is being turned away
     return;
   }
   last_heard = enet_time_get();
   NetMessage message;
   std::string reason;
   if (!decodeMessage(data, size, message, reason) || inbox.size() >= MAX_INBOX) {
-    if (dropped++ < 10) {
-      LogManager::getInstance().writeLog("Network: dropped a message: %s",
-                                         reason.empty() ? "too many waiting" : reason.c_str());
-    }
+    drop(reason.empty() ? "too many waiting" : reason);
     return;
   }
   inbox.push_back(std::move(message));

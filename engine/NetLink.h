@@ -52,6 +52,9 @@ class NetLink {
   uint32_t silence() const;
   /// The mean round trip to the peer in milliseconds, as the library measures it.
   uint32_t roundTrip() const;
+  /// Counts a message dropped, logging the reason of the first few, so that a flood of them
+  /// cannot fill the log. The session drops those that come at the wrong time through here too.
+  void drop(const std::string &reason);
   int64_t getDropped() const;
   const std::string &getError() const;
 

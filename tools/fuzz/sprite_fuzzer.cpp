@@ -3,7 +3,6 @@
 // int limits, drawn frame by frame without a window, boxed and collided. Nothing may
 // crash, leak, overflow or read out of bounds.
 
-
 #include <climits>
 #include <cstddef>
 #include <cstdint>
