@@ -191,8 +191,7 @@ sf::Color brimwickColorToSFMLColor(Color color) {
 }
 
 GraphicsManager::GraphicsManager()
-    : window(nullptr),
-      headless(false),
+    : headless(false),
       horizontal_pixels(2048),
       vertical_pixels(1536),
       horizontal(160),
@@ -229,8 +228,9 @@ int GraphicsManager::startUp() {
   const sf::Vector2u size =
       fittedWindowSize(area.width, area.height, horizontal_pixels, vertical_pixels);
   // The close button lets the window manager ask the game to end; the window keeps its size.
-  window = new sf::RenderWindow(sf::VideoMode(size.x, size.y, 32), WINDOW_TITLE_DEFAULT,
-                                sf::Style::Titlebar | sf::Style::Close);
+  window =
+      std::make_unique<sf::RenderWindow>(sf::VideoMode(size.x, size.y, 32), WINDOW_TITLE_DEFAULT,
+                                         sf::Style::Titlebar | sf::Style::Close);
   // Closed only now: had it been the server's last client, the server would reset and
   // could refuse SFML's own connection.
   XCloseDisplay(display);
@@ -247,8 +247,7 @@ int GraphicsManager::startUp() {
   if (!font.loadFromFile(ResourceManager::getInstance().dataPath(FONT_FILE_DEFAULT))) {
     log_manager.writeLog("Font failed to load!");
     window->close();
-    delete window;
-    window = nullptr;
+    window.reset();
     return -1;
   }
   queue.clear();
@@ -265,8 +264,7 @@ void GraphicsManager::shutDown() {
   window_scale = 1.f;
   if (window != nullptr) {
     window->close();
-    delete window;
-    window = nullptr;
+    window.reset();
   }
   Manager::shutDown();
 }
@@ -608,7 +606,7 @@ int GraphicsManager::getHorizontalPixels() const { return horizontal_pixels; }
 
 int GraphicsManager::getVerticalPixels() const { return vertical_pixels; }
 
-sf::RenderWindow *GraphicsManager::getWindow() const { return window; }
+sf::RenderWindow *GraphicsManager::getWindow() const { return window.get(); }
 
 float GraphicsManager::charWidth() const {
   return static_cast<float>(horizontal_pixels) / static_cast<float>(horizontal);

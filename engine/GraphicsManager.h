@@ -2,6 +2,7 @@
 #define BW_GRAPHICS_MANAGER_H
 
 #include <SFML/Graphics.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,7 @@ class GraphicsManager : public Manager {
   void findPatches(int index);
 
   sf::Font font;
-  sf::RenderWindow *window;
+  std::unique_ptr<sf::RenderWindow> window;
   bool headless;
   int horizontal_pixels;
   int vertical_pixels;
