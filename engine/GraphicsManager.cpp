@@ -7,14 +7,11 @@
 #include <limits>
 #include <numeric>
 
+#include "DesktopArea.h"
 #include "Frame.h"
 #include "LogManager.h"
 #include "ResourceManager.h"
 #include "utility.h"
-
-// Last: Xlib's macros (None, Status, Bool) would clash with names in other headers.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 namespace bw {
 
@@ -36,64 +33,6 @@ const int CELL_REACH = 16;
 // Places of the grid kept beyond each edge of the view: the backgrounds of cells one
 // place outside it still reach into the window.
 const int GRID_MARGIN = 2;
-
-// Creating a window on a machine without a display aborts the process inside SFML, so
-// the display is tried first. A server that is resetting (it does so whenever its last
-// client leaves) turns connections away for a moment, so a refusal is retried a few times.
-Display *openDisplay() {
-  const int attempts = 5;
-  for (int attempt = 0; attempt < attempts; attempt++) {
-    Display *display = XOpenDisplay(nullptr);
-    if (display != nullptr) {
-      return display;
-    }
-    sf::sleep(sf::milliseconds(20));
-  }
-  return nullptr;
-}
-
-// Room left for the title bar that a window manager adds above the window.
-const int TITLE_BAR_ALLOWANCE = 40;
-
-// The part of the screen a window may take.
-struct UsableArea {
-  int x;
-  int y;
-  int width;
-  int height;
-};
-
-// The work area the window manager publishes (the screen without its panels), less room
-// for the title bar; the whole screen when there is no window manager, hence no title bar.
-UsableArea usableArea(Display *display) {
-  const int screen = DefaultScreen(display);
-  UsableArea area{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
-  const Atom work_area = XInternAtom(display, "_NET_WORKAREA", True);
-  if (work_area == 0) {
-    return area;
-  }
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char *data = nullptr;
-  const int status =
-      XGetWindowProperty(display, RootWindow(display, screen), work_area, 0, 4, False, XA_CARDINAL,
-                         &type, &format, &count, &remaining, &data);
-  if (status == Success && data != nullptr && format == 32 && count >= 4) {
-    // Xlib hands 32-bit properties over as longs.
-    const long *values = reinterpret_cast<const long *>(data);
-    if (values[2] > TITLE_BAR_ALLOWANCE && values[3] > TITLE_BAR_ALLOWANCE) {
-      area = UsableArea{static_cast<int>(values[0]), static_cast<int>(values[1]),
-                        static_cast<int>(values[2]),
-                        static_cast<int>(values[3]) - TITLE_BAR_ALLOWANCE};
-    }
-  }
-  if (data != nullptr) {
-    XFree(data);
-  }
-  return area;
-}
 
 // The code point sf::Text would draw for ch (it widens chars with the default locale).
 sf::Uint32 codePointOf(char ch) {
@@ -219,24 +158,22 @@ int GraphicsManager::startUp() {
     log_manager.writeLog("GraphicsManager started without a window");
     return Manager::startUp();
   }
-  Display *display = openDisplay();
-  if (display == nullptr) {
+  // Connected until startUp returns: had the connection been the server's last client and
+  // closed before the window opened, the server would reset and could refuse SFML's own.
+  const DesktopArea area;
+  if (!area.isConnected()) {
     log_manager.writeLog("GraphicsManager failed to start: SFML window didn't initialize.");
     return -1;
   }
-  const UsableArea area = usableArea(display);
   const sf::Vector2u size =
-      fittedWindowSize(area.width, area.height, horizontal_pixels, vertical_pixels);
+      fittedWindowSize(area.getWidth(), area.getHeight(), horizontal_pixels, vertical_pixels);
   // The close button lets the window manager ask the game to end; the window keeps its size.
   window =
       std::make_unique<sf::RenderWindow>(sf::VideoMode(size.x, size.y, 32), WINDOW_TITLE_DEFAULT,
                                          sf::Style::Titlebar | sf::Style::Close);
-  // Closed only now: had it been the server's last client, the server would reset and
-  // could refuse SFML's own connection.
-  XCloseDisplay(display);
   // At the top of the usable area, centred across it, so that all of the window shows.
-  const int left = area.x + std::max(0, (area.width - static_cast<int>(size.x)) / 2);
-  window->setPosition(sf::Vector2i(left, area.y));
+  const int left = area.getX() + std::max(0, (area.getWidth() - static_cast<int>(size.x)) / 2);
+  window->setPosition(sf::Vector2i(left, area.getY()));
   if (size.x != static_cast<unsigned int>(horizontal_pixels)) {
     log_manager.writeLog("GraphicsManager: the screen is small; the window is %u x %u pixels",
                          size.x, size.y);
