@@ -28,7 +28,8 @@ class CellRenderer {
   /// space, shown at scale target pixels per pixel of that space. Empties the queue.
   void setGrid(int columns, int rows, sf::Vector2f cell_size, float scale);
   /// Queues ch in color over background in a cell of the view, for a target of target_size
-  /// pixels. A cell beyond the reach of the view is left out.
+  /// pixels. A cell beyond the reach of the view is left out, which also keeps the pixel
+  /// arithmetic of far positions in range.
   void add(Position view_pos, char ch, sf::Color color, sf::Color background,
            sf::Vector2u target_size);
   /// Draws the queued cells into target and empties the queue.

@@ -117,7 +117,6 @@ int GraphicsManager::startUp() {
     window.reset();
     return -1;
   }
-  renderer->clear();
   log_manager.writeLog("GraphicsManager started successfully");
   return Manager::startUp();
 }
@@ -127,8 +126,8 @@ void GraphicsManager::setHeadless(bool new_headless) { headless = new_headless; 
 bool GraphicsManager::isHeadless() const { return headless; }
 
 void GraphicsManager::shutDown() {
+  renderer->clear();
   window_scale = 1.f;
-  renderer->setGrid(horizontal, vertical, sf::Vector2f(charWidth(), charHeight()), window_scale);
   if (window != nullptr) {
     window->close();
     window.reset();

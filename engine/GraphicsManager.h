@@ -73,7 +73,8 @@ class GraphicsManager : public Manager {
 
  private:
   GraphicsManager();
-  /// Follows the window's size: the scale of the fixed pixel space and the window's view.
+  /// Follows the window's size: the scale of the fixed pixel space, the window's view and
+  /// the renderer's grid (which empties its queue).
   void fitViewToWindow();
 
   sf::Font font;
