@@ -2,8 +2,8 @@
 #define BW_GRAPHICS_MANAGER_H
 
 #include <SFML/Graphics.hpp>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "Color.h"
 #include "Manager.h"
@@ -11,6 +11,7 @@
 
 namespace bw {
 
+class CellRenderer;
 class Frame;
 
 enum Justification : int {
@@ -27,10 +28,8 @@ const std::string FONT_FILE_DEFAULT = "bw-font.ttf";
 sf::Vector2u fittedWindowSize(int usable_width, int usable_height, int full_width, int full_height);
 
 /// Owns the window and draws coloured characters on a grid of opaque cells. Cells are
-/// queued and reach the window at a flush in two passes: first the backgrounds that end
-/// up on top, merged into runs of one colour, then the glyphs in order, with patches of
-/// background where a later cell covers an earlier glyph. The picture is the one that
-/// drawing cell after cell gives.
+/// queued and reach the window together at a flush (see CellRenderer), with the picture
+/// that drawing cell after cell gives.
 /// Callers work in a fixed pixel space of horizontal_pixels x vertical_pixels; a smaller
 /// window is scaled to at the boundary, with glyphs rasterised at the size they show.
 class GraphicsManager : public Manager {
@@ -74,69 +73,21 @@ class GraphicsManager : public Manager {
 
  private:
   GraphicsManager();
-  /// The glyph character size: twice the smaller shown cell dimension, truncated.
-  unsigned int glyphSize() const;
-  /// Follows the window's size: the scale of the fixed pixel space and the window's view.
+  /// Follows the window's size: the scale of the fixed pixel space, the window's view and
+  /// the renderer's grid (which empties its queue).
   void fitViewToWindow();
 
-  /// A cell waiting for the next flush, in window pixels.
-  struct QueuedCell {
-    Position view_pos;
-    /// The pixels its background rectangle covers; empty when none of them is in the window.
-    sf::IntRect background;
-    sf::Color background_color;
-    /// The glyph's quad and its texture rectangle; zero-sized for a cell without a glyph.
-    sf::FloatRect glyph;
-    sf::FloatRect texture;
-    sf::Color color;
-  };
-
-  /// Index into last_background of a cell of the view, or -1 when the cell's background
-  /// cannot reach into the window.
-  int gridIndex(Position view_pos) const;
-  /// Fills last_background from the queue: the last queued cell of each place.
-  void findLastBackgrounds();
-  /// Draws the backgrounds that end up on top, as runs of one colour.
-  void drawBackgrounds();
-  /// Draws the glyphs in queue order, each cell's glyph after the patches of its
-  /// background that cover glyphs queued before it.
-  void drawGlyphs();
-  /// Whether any pixel of a glyph quad is in the window.
-  bool shows(const sf::FloatRect &quad) const;
-  /// Whether all of a quad is in the window.
-  bool inWindow(const sf::FloatRect &quad) const;
-  /// Adds the patches of the last backgrounds of places that cover the glyph of a cell
-  /// queued before them.
-  void findPatches(int index);
-
   sf::Font font;
-  sf::RenderWindow *window;
+  std::unique_ptr<sf::RenderWindow> window;
+  /// Draws the queued cells with font; held by pointer so that its workings stay out of
+  /// this header.
+  std::unique_ptr<CellRenderer> renderer;
   bool headless;
   int horizontal_pixels;
   int vertical_pixels;
   int horizontal;
   int vertical;
   Color background_color;
-  std::vector<QueuedCell> queue;
-  /// Per place of the grid (the view and a margin): the queue index of its last cell, or -1.
-  std::vector<int> last_background;
-  /// Per grid row: the pixel rows its backgrounds cover, from x up to y (none when equal).
-  std::vector<sf::Vector2i> row_spans;
-  /// The pixel rows where the set of grid rows covering a pixel row changes.
-  std::vector<int> band_edges;
-  /// Per pixel column of a band of rows: the queue index of the background on top, or -1.
-  std::vector<int> column_owner;
-  /// A background drawn again over the part of an earlier glyph that it covers.
-  struct Patch {
-    int index;  ///< the queued cell whose background it is
-    sf::FloatRect rect;
-  };
-  /// Scratch list reused from flush to flush.
-  std::vector<Patch> patches;
-  sf::VertexArray backgrounds;
-  sf::VertexArray glyphs;
-  /// Where each draw call of the glyphs ends, as an index into glyphs.
-  std::vector<size_t> glyph_call_ends;
   /// Window pixels per pixel of the fixed space: 1 at the full size.
   float window_scale;
 };
