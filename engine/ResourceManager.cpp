@@ -13,13 +13,9 @@
 
 #include "LogManager.h"
 #include "Music.h"
-#include "Object.h"
-#include "ObjectList.h"
-#include "ObjectListIterator.h"
 #include "Sound.h"
 #include "Sprite.h"
 #include "StateHash.h"
-#include "WorldManager.h"
 
 // The sprite file loader. Every failure logs its reason and returns null / -1.
 // A line too long for any sprite is logged where it is read and leaves the stream bad;
@@ -53,17 +49,6 @@ std::string shortened(const std::string &line) {
 
 // A width or height that the engine's int cell and box arithmetic can hold.
 bool isSizeValid(int size) { return size >= 0 && size <= bw::MAX_SPRITE_SIZE; }
-
-// Whether an object in the world shows the sprite.
-bool isSpriteShown(const bw::Sprite *sprite) {
-  const bw::ObjectList objects = bw::WorldManager::getInstance().getAllObjects();
-  for (bw::ObjectListIterator it(&objects); !it.isDone(); it.next()) {
-    if (it.currentObject()->getSprite() == sprite) {
-      return true;
-    }
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -388,7 +373,7 @@ int ResourceManager::unloadSprite(std::string label) {
     return -1;
   }
   // An object still showing the sprite would draw freed memory: the sprite stays.
-  if (isSpriteShown(sprite)) {
+  if (sprite->getShownCount() > 0) {
     LogManager::getInstance().writeLog("Not deleting sprite %s: an object still shows it!",
                                        label.c_str());
     return -1;
