@@ -39,6 +39,7 @@ Object::Object()
       y_velocity_countdown(0),
       solidness(OVERLAPPING),
       sprite(nullptr),
+      sprite_mark(),
       centered(false),
       sprite_index(0),
       sprite_slowdown(1),
@@ -136,6 +137,7 @@ Solidness Object::getSolidness() const { return solidness; }
 
 void Object::setSprite(Sprite *new_sprite, bool set_box) {
   sprite = new_sprite;
+  sprite_mark = sprite != nullptr ? sprite->shown_mark : nullptr;
   sprite_index = 0;
   if (set_box && sprite != nullptr) {
     box.setHorizontal(sprite->getWidth() - 1);

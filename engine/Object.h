@@ -1,6 +1,7 @@
 #ifndef BW_OBJECT_H
 #define BW_OBJECT_H
 
+#include <memory>
 #include <string>
 
 #include "Box.h"
@@ -62,6 +63,7 @@ class Object {
   Solidness getSolidness() const;
 
   /// Shows the sprite from its first frame; with set_box the box takes the sprite's size.
+  /// The sprite counts the object among those showing it until it shows another or dies.
   void setSprite(Sprite *sprite, bool set_box = true);
   Sprite *getSprite() const;
   void setCentered(bool centered);
@@ -91,6 +93,8 @@ class Object {
   float y_velocity_countdown;
   Solidness solidness;
   Sprite *sprite;
+  /// The shown sprite's mark, held so that the sprite counts this object.
+  std::shared_ptr<const void> sprite_mark;
   bool centered;
   int sprite_index;
   int sprite_slowdown;

@@ -7,23 +7,24 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include "LogManager.h"
 #include "Music.h"
-#include "Object.h"
-#include "ObjectList.h"
-#include "ObjectListIterator.h"
 #include "Sound.h"
 #include "Sprite.h"
 #include "StateHash.h"
-#include "WorldManager.h"
 
 // The sprite file loader. Every failure logs its reason and returns null / -1.
 // A line too long for any sprite is logged where it is read and leaves the stream bad;
 // reading then stops with no further message.
+//
+// A header line holds its tag anywhere (blanks or other text before it are passed over),
+// then one separator character, then the value: a number as atoi reads it (blanks, a sign,
+// digits; no digits read 0), or a colour name taken verbatim to the line's end.
 
 namespace {
 
@@ -54,24 +55,11 @@ std::string shortened(const std::string &line) {
 // A width or height that the engine's int cell and box arithmetic can hold.
 bool isSizeValid(int size) { return size >= 0 && size <= bw::MAX_SPRITE_SIZE; }
 
-// Whether an object in the world shows the sprite.
-bool isSpriteShown(const bw::Sprite *sprite) {
-  const bw::ObjectList objects = bw::WorldManager::getInstance().getAllObjects();
-  for (bw::ObjectListIterator it(&objects); !it.isDone(); it.next()) {
-    if (it.currentObject()->getSprite() == sprite) {
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
-// Reads one line without its line feed and drops every carriage return, so files
-// with CR LF line ends read like files with LF only. Memory stays bounded: a line of
-// more than MAX_SPRITE_LINE characters is logged and left, and the stream marked bad.
-static std::string getALine(std::ifstream &file, std::string &line) {
-  line.clear();
+// One line without its line feed, with every carriage return dropped, so files with
+// CR LF line ends read like files with LF only. Memory stays bounded: a line of more
+// than MAX_SPRITE_LINE characters is logged and read as empty, and the stream marked bad.
+std::string getALine(std::ifstream &file) {
+  std::string line;
   std::size_t length = 0;
   char ch;
   while (file.get(ch) && ch != '\n') {
@@ -79,8 +67,7 @@ static std::string getALine(std::ifstream &file, std::string &line) {
       bw::LogManager::getInstance().writeLog("Sprite file has a line longer than %d characters!",
                                              bw::MAX_SPRITE_LINE);
       file.setstate(std::ios::badbit);
-      line.clear();
-      break;
+      return std::string();
     }
     if (ch != '\r') {
       line += ch;
@@ -89,57 +76,45 @@ static std::string getALine(std::ifstream &file, std::string &line) {
   return line;
 }
 
-// Reads the header line that should hold tag into line; false, with its message, when the
-// stream has ended or the line lacks the tag.
-static bool getHeaderLine(std::ifstream &file, const std::string &tag, std::string &line) {
+// The value on the header line that should hold tag: the text after the tag and its
+// separator, verbatim, empty when the line ends before it. None, with its message, when
+// the stream has ended or the line lacks the tag.
+std::optional<std::string> readHeaderValue(std::ifstream &file, const std::string &tag) {
   if (file.bad()) {
-    return false;
+    return std::nullopt;
   }
   if (!file.good()) {
     bw::LogManager::getInstance().writeLog("Unable to read %s from sprite file", tag.c_str());
-    return false;
+    return std::nullopt;
   }
-  getALine(file, line);
+  const std::string line = getALine(file);
   if (file.bad()) {
-    return false;
+    return std::nullopt;
   }
-  if (line.find(tag) == std::string::npos) {
+  const std::size_t tag_at = line.find(tag);
+  if (tag_at == std::string::npos) {
     bw::LogManager::getInstance().writeLog("Sprite file doesn't have a %s", tag.c_str());
-    return false;
+    return std::nullopt;
   }
-  return true;
+  const std::size_t value_at = tag_at + tag.size() + 1;
+  if (value_at > line.size()) {
+    return std::string();
+  }
+  return line.substr(value_at);
 }
 
-// One header line's number, read after the tag and one separator; -1 when the line is
-// missing or lacks the tag.
-static int getIntFromFile(std::ifstream &file, const std::string &tag) {
-  static std::string line;
-  if (!getHeaderLine(file, tag, line)) {
-    return -1;
-  }
-  // A line that ends at its tag has no value: it reads as a number without digits.
-  std::size_t start = tag.size() + 1;
-  if (start > line.size()) {
-    return 0;
-  }
-  return readNumber(line.c_str() + start);
+// One header line's number; -1 when the line is missing or lacks the tag.
+int getIntFromFile(std::ifstream &file, const std::string &tag) {
+  const std::optional<std::string> value = readHeaderValue(file, tag);
+  return value ? readNumber(value->c_str()) : -1;
 }
 
-// One header line's text after the tag and one separator, verbatim; empty when the
-// line is missing or lacks the tag.
-static std::string getStringFromFile(std::ifstream &file, const std::string &tag) {
-  static std::string line;
-  if (!getHeaderLine(file, tag, line)) {
-    return "";
-  }
-  std::size_t start = tag.size() + 1;
-  if (start > line.size()) {
-    return "";
-  }
-  return line.substr(start);
+// One header line's text; empty when the line is missing or lacks the tag.
+std::string getStringFromFile(std::ifstream &file, const std::string &tag) {
+  return readHeaderValue(file, tag).value_or(std::string());
 }
 
-static bw::Color stringToColor(const std::string &name) {
+bw::Color stringToColor(const std::string &name) {
   if (name == "black") return bw::BLACK;
   if (name == "red") return bw::RED;
   if (name == "green") return bw::GREEN;
@@ -152,7 +127,7 @@ static bw::Color stringToColor(const std::string &name) {
 
 // Reads the sprite from the open file; null on any failure. Memory grows only with the
 // lines read, whatever the headers declare.
-static std::unique_ptr<bw::Sprite> readSpriteFile(std::ifstream &file, const std::string &path) {
+std::unique_ptr<bw::Sprite> readSpriteFile(std::ifstream &file, const std::string &path) {
   bw::LogManager &log_manager = bw::LogManager::getInstance();
   int frame_count = getIntFromFile(file, bw::FRAMES_TOKEN);
   int width = getIntFromFile(file, bw::WIDTH_TOKEN);
@@ -175,7 +150,6 @@ static std::unique_ptr<bw::Sprite> readSpriteFile(std::ifstream &file, const std
   sprite->setHeight(height);
   sprite->setColor(color);
 
-  std::string line;
   for (int i = 0; i < frame_count; i++) {
     std::string frame_string;
     for (int j = 0; j < height; j++) {
@@ -184,7 +158,7 @@ static std::unique_ptr<bw::Sprite> readSpriteFile(std::ifstream &file, const std
                              path.c_str(), i, j);
         return nullptr;
       }
-      frame_string += getALine(file, line);
+      frame_string += getALine(file);
       if (file.bad()) {
         return nullptr;
       }
@@ -194,14 +168,14 @@ static std::unique_ptr<bw::Sprite> readSpriteFile(std::ifstream &file, const std
       log_manager.writeLog("Reached end of sprite file %s after frame %d", path.c_str(), i);
       return nullptr;
     }
-    getALine(file, line);
+    const std::string end_line = getALine(file);
     if (file.bad()) {
       return nullptr;
     }
-    if (line != bw::END_FRAME_TOKEN) {
+    if (end_line != bw::END_FRAME_TOKEN) {
       log_manager.writeLog(
           "Failure to load sprite! Didn't have '%s' line at frame end. Instead had: '%s'",
-          bw::END_FRAME_TOKEN.c_str(), shortened(line).c_str());
+          bw::END_FRAME_TOKEN.c_str(), shortened(end_line).c_str());
       return nullptr;
     }
   }
@@ -210,8 +184,7 @@ static std::unique_ptr<bw::Sprite> readSpriteFile(std::ifstream &file, const std
     log_manager.writeLog("Failure to load file! No end of sprite token!");
     return nullptr;
   }
-  getALine(file, line);
-  if (line != bw::END_SPRITE_TOKEN) {
+  if (getALine(file) != bw::END_SPRITE_TOKEN) {
     if (!file.bad()) {
       log_manager.writeLog("Failure to load sprite! Didn't have '%s'",
                            bw::END_SPRITE_TOKEN.c_str());
@@ -223,7 +196,7 @@ static std::unique_ptr<bw::Sprite> readSpriteFile(std::ifstream &file, const std
 
 // A new sprite read from the file; null on any failure. Only regular files are read: a FIFO
 // or a device could block or never end.
-static std::unique_ptr<bw::Sprite> loadSpriteFile(const std::string &path) {
+std::unique_ptr<bw::Sprite> loadSpriteFile(const std::string &path) {
   bw::LogManager &log_manager = bw::LogManager::getInstance();
   // Logged first, so the log names the file even if anything below goes wrong.
   log_manager.writeLog("Reading in %s sprite file.", path.c_str());
@@ -245,8 +218,6 @@ static std::unique_ptr<bw::Sprite> loadSpriteFile(const std::string &path) {
     return nullptr;
   }
 }
-
-namespace {
 
 // What a load logs when it fails, for one kind of resource.
 struct LoadMessages {
@@ -388,7 +359,7 @@ int ResourceManager::unloadSprite(std::string label) {
     return -1;
   }
   // An object still showing the sprite would draw freed memory: the sprite stays.
-  if (isSpriteShown(sprite)) {
+  if (sprite->getShownCount() > 0) {
     LogManager::getInstance().writeLog("Not deleting sprite %s: an object still shows it!",
                                        label.c_str());
     return -1;

@@ -46,8 +46,8 @@ class ResourceManager : public Manager {
 
   /// Reads a sprite file and stores it under label; -1 on any failure.
   int loadSprite(std::string path, std::string label);
-  /// Deletes the sprite; -1 when there is none, or when an object in the world still shows
-  /// it (then it stays, with a log line).
+  /// Deletes the sprite; -1 when there is none, or when an object still shows it (then it
+  /// stays, with a log line).
   int unloadSprite(std::string label);
   Sprite *getSprite(std::string label) const;
 

@@ -1,5 +1,6 @@
 #include "Sprite.h"
 
+#include <memory>
 #include <utility>
 
 namespace bw {
@@ -11,7 +12,8 @@ Sprite::Sprite(int new_max_frame_count)
       frame_count(0),
       color(WHITE),
       frames(),
-      label(UNDEFINED_SPRITE) {}
+      label(UNDEFINED_SPRITE),
+      shown_mark(std::make_shared<char>()) {}
 
 int Sprite::getWidth() const { return width; }
 
@@ -47,5 +49,7 @@ Frame Sprite::getFrame(int index) const {
   }
   return frames[static_cast<std::size_t>(index)];
 }
+
+int Sprite::getShownCount() const { return static_cast<int>(shown_mark.use_count() - 1); }
 
 }  // namespace bw

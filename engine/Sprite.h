@@ -1,6 +1,7 @@
 #ifndef BW_SPRITE_H
 #define BW_SPRITE_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,12 @@ class Sprite {
   int addFrame(Frame frame);
   /// A copy of the frame, or an empty frame for an index out of range.
   Frame getFrame(int index) const;
+  /// How many objects show the sprite now; the resource manager keeps a shown sprite.
+  int getShownCount() const;
 
  private:
+  friend class Object;
+
   int width;
   int height;
   int max_frame_count;
@@ -44,6 +49,9 @@ class Sprite {
   Color color;
   std::vector<Frame> frames;
   std::string label;
+  /// Every object that shows the sprite holds a copy, so the copies beyond this one are the
+  /// shown count. Shared, so an object that outlives its sprite still lets go safely.
+  std::shared_ptr<const void> shown_mark;
 };
 
 }  // namespace bw

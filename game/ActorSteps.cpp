@@ -19,18 +19,6 @@ const int AIM_LENGTH = 40;
 // Columns the body moves left while a left-facing sword or pistol is out.
 const int WEAPON_SHIFT = 4;
 
-/// The class whose swords kill an Actor.
-template <class Actor>
-struct EnemyOf;
-template <>
-struct EnemyOf<Hero> {
-  using type = Foe;
-};
-template <>
-struct EnemyOf<Foe> {
-  using type = Hero;
-};
-
 /// The collision's first object if it is a Kind, else its second if that is one.
 template <class Kind>
 const Kind *either(const bw::EventCollision *collision) {
@@ -52,135 +40,130 @@ bool diesInCollision(const bw::EventCollision *collision, const bw::Object *self
 
 }  // namespace
 
-template <class Actor>
-bool ActorSteps<Actor>::handleEvent(Actor &actor, const bw::Event *event) {
+template <class Enemy>
+bool ActorSteps::handleEvent(bw::Object &body, const bw::Event *event,
+                             const std::function<void()> &on_step) {
   const std::string type = event->getType();
   if (type == bw::STEP_EVENT) {
-    actor.onStep();
+    on_step();
     return true;
   }
-  if (type == LEVEL_UP_EVENT || (type == bw::COLLISION_EVENT &&
-                                 diesInCollision<typename EnemyOf<Actor>::type>(
-                                     static_cast<const bw::EventCollision *>(event), &actor))) {
-    bw::WorldManager::getInstance().markForDelete(&actor);
+  if (type == LEVEL_UP_EVENT ||
+      (type == bw::COLLISION_EVENT &&
+       diesInCollision<Enemy>(static_cast<const bw::EventCollision *>(event), &body))) {
+    bw::WorldManager::getInstance().markForDelete(&body);
     return true;
   }
   return false;
 }
 
-template <class Actor>
-void ActorSteps<Actor>::nameSpriteSet(Actor &actor, const std::string &base) {
-  actor.base_sprite = base;
-  actor.walk_left_sprite = base + "_walk_left";
-  actor.walk_right_sprite = base + "_walk_right";
-  actor.stab_left_sprite = base + "_stab_left";
-  actor.stab_right_sprite = base + "_stab_right";
-  actor.shoot_left_sprite = base + "_shoot_left";
-  actor.shoot_right_sprite = base + "_shoot_right";
+template bool ActorSteps::handleEvent<Hero>(bw::Object &, const bw::Event *,
+                                            const std::function<void()> &);
+template bool ActorSteps::handleEvent<Foe>(bw::Object &, const bw::Event *,
+                                           const std::function<void()> &);
+
+void ActorSteps::nameSpriteSet(ActorState &state, const std::string &base) {
+  state.base_sprite = base;
+  state.walk_left_sprite = base + "_walk_left";
+  state.walk_right_sprite = base + "_walk_right";
+  state.stab_left_sprite = base + "_stab_left";
+  state.stab_right_sprite = base + "_stab_right";
+  state.shoot_left_sprite = base + "_shoot_left";
+  state.shoot_right_sprite = base + "_shoot_right";
 }
 
-template <class Actor>
-void ActorSteps<Actor>::showSprite(Actor &actor, const std::string &label) {
-  actor.setSprite(bw::ResourceManager::getInstance().getSprite(label), true);
+void ActorSteps::showSprite(bw::Object &body, const std::string &label) {
+  body.setSprite(bw::ResourceManager::getInstance().getSprite(label), true);
 }
 
-template <class Actor>
-bool ActorSteps<Actor>::startWalk(Actor &actor) {
-  if (actor.action_count > 0) {
-    stand(actor);
+bool ActorSteps::startWalk(bw::Object &body, ActorState &state) {
+  if (state.action_count > 0) {
+    stand(body, state);
     return false;
   }
-  if (actor.action_count == 0) {
+  if (state.action_count == 0) {
     bw::Sprite *sprite = bw::ResourceManager::getInstance().getSprite(
-        actor.facing == FACING_LEFT ? actor.walk_left_sprite : actor.walk_right_sprite);
-    if (sprite != actor.getSprite()) {
-      actor.setSprite(sprite, true);
+        state.facing == FACING_LEFT ? state.walk_left_sprite : state.walk_right_sprite);
+    if (sprite != body.getSprite()) {
+      body.setSprite(sprite, true);
     }
-    actor.setSpriteSlowdown(4);
+    body.setSpriteSlowdown(4);
   }
   return true;
 }
 
-template <class Actor>
-void ActorSteps<Actor>::walkOneColumn(Actor &actor) {
-  const int dx = actor.facing == FACING_LEFT ? -1 : 1;
-  const bw::Position target(actor.getPosition().getX() + dx, actor.getPosition().getY());
+void ActorSteps::walkOneColumn(bw::Object &body, const ActorState &state) {
+  const int dx = state.facing == FACING_LEFT ? -1 : 1;
+  const bw::Position target(body.getPosition().getX() + dx, body.getPosition().getY());
   const int boundary = bw::WorldManager::getInstance().getBoundary().getHorizontal();
   if (target.getX() <= 3 || target.getX() >= boundary - 1) {
     return;
   }
-  bw::WorldManager::getInstance().moveObject(&actor, target);
+  bw::WorldManager::getInstance().moveObject(&body, target);
 }
 
-template <class Actor>
-void ActorSteps<Actor>::stand(Actor &actor) {
-  actor.action = IDLE;
-  showSprite(actor, actor.facing == FACING_LEFT ? actor.walk_left_sprite : actor.walk_right_sprite);
-  actor.setSpriteSlowdown(0);
-  actor.setSpriteIndex(0);
+void ActorSteps::stand(bw::Object &body, ActorState &state) {
+  state.action = IDLE;
+  showSprite(body, state.facing == FACING_LEFT ? state.walk_left_sprite : state.walk_right_sprite);
+  body.setSpriteSlowdown(0);
+  body.setSpriteIndex(0);
 }
 
-template <class Actor>
-void ActorSteps<Actor>::stab(Actor &actor) {
-  const bw::Position at = actor.getPosition();
-  if (actor.action_count == 0) {
-    if (actor.facing == FACING_LEFT) {
-      showSprite(actor, actor.stab_left_sprite);
-      actor.setPosition(bw::Position(at.getX() - WEAPON_SHIFT, at.getY()));
+void ActorSteps::stab(bw::Object &body, ActorState &state) {
+  const bw::Position at = body.getPosition();
+  if (state.action_count == 0) {
+    if (state.facing == FACING_LEFT) {
+      showSprite(body, state.stab_left_sprite);
+      body.setPosition(bw::Position(at.getX() - WEAPON_SHIFT, at.getY()));
     } else {
-      showSprite(actor, actor.stab_right_sprite);
+      showSprite(body, state.stab_right_sprite);
     }
-    actor.setSpriteSlowdown(4);
+    body.setSpriteSlowdown(4);
     return;
   }
-  if (actor.action_count >= STAB_LENGTH) {
-    if (actor.facing == FACING_LEFT) {
-      actor.setPosition(bw::Position(at.getX() + WEAPON_SHIFT, at.getY()));
+  if (state.action_count >= STAB_LENGTH) {
+    if (state.facing == FACING_LEFT) {
+      body.setPosition(bw::Position(at.getX() + WEAPON_SHIFT, at.getY()));
     }
-    stand(actor);
+    stand(body, state);
   }
 }
 
-template <class Actor>
-bool ActorSteps<Actor>::aim(Actor &actor) {
-  if (actor.action_count == 0) {
-    const bw::Position at = actor.getPosition();
-    if (actor.facing == FACING_LEFT) {
-      showSprite(actor, actor.shoot_left_sprite);
-      actor.setPosition(bw::Position(at.getX() - WEAPON_SHIFT, at.getY()));
+bool ActorSteps::aim(bw::Object &body, const ActorState &state) {
+  if (state.action_count == 0) {
+    const bw::Position at = body.getPosition();
+    if (state.facing == FACING_LEFT) {
+      showSprite(body, state.shoot_left_sprite);
+      body.setPosition(bw::Position(at.getX() - WEAPON_SHIFT, at.getY()));
     } else {
-      showSprite(actor, actor.shoot_right_sprite);
+      showSprite(body, state.shoot_right_sprite);
       // The pistol's columns do not count for collisions.
-      bw::Box box = actor.getBox();
+      bw::Box box = body.getBox();
       box.setHorizontal(box.getHorizontal() - WEAPON_SHIFT);
-      actor.setBox(box);
+      body.setBox(box);
     }
-    actor.setSpriteSlowdown(8);
+    body.setSpriteSlowdown(8);
     return false;
   }
-  return actor.action_count >= AIM_LENGTH;
+  return state.action_count >= AIM_LENGTH;
 }
 
-template <class Actor>
-void ActorSteps<Actor>::fire(Actor &actor, bw::Color color) {
-  const bw::Position at = actor.getPosition();
-  if (actor.facing == FACING_LEFT) {
+void ActorSteps::fire(bw::Object &body, ActorState &state, bw::Color color) {
+  const bw::Position at = body.getPosition();
+  if (state.facing == FACING_LEFT) {
     new Bullet(FACING_LEFT, bw::Position(at.getX() - 1, at.getY() + 6), color);
-    actor.setPosition(bw::Position(at.getX() + WEAPON_SHIFT, at.getY()));
+    body.setPosition(bw::Position(at.getX() + WEAPON_SHIFT, at.getY()));
   } else {
     new Bullet(FACING_RIGHT, bw::Position(at.getX() + 12, at.getY() + 6), color);
   }
-  stand(actor);
+  stand(body, state);
 }
 
-template <class Actor>
-bool ActorSteps<Actor>::isSwingingSwordAt(const Actor &actor, const bw::Object *object) {
-  if (actor.action != STAB || actor.getSpriteIndex() != 2) {
+bool ActorSteps::isSwingingSwordAt(const bw::Object &body, const ActorState &state,
+                                   const bw::Object *object) {
+  if (state.action != STAB || body.getSpriteIndex() != 2) {
     return false;
   }
-  return reachesPast(object, actor.facing, actor.getPosition().getX()) &&
-         game_utility::abs(actor.getPosition().getY() - object->getPosition().getY()) < 6;
+  return reachesPast(object, state.facing, body.getPosition().getX()) &&
+         game_utility::abs(body.getPosition().getY() - object->getPosition().getY()) < 6;
 }
-
-template class ActorSteps<Hero>;
-template class ActorSteps<Foe>;

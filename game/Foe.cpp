@@ -1,6 +1,7 @@
 #include "Foe.h"
 
 #include "ActorSteps.h"
+#include "Hero.h"
 #include "Level.h"
 #include "RandomSource.h"
 #include "StateHash.h"
@@ -8,14 +9,12 @@
 
 namespace {
 
-using Steps = ActorSteps<Foe>;
-
 // A foe waits while the comrade ahead is this close or closer.
 const int KEEP_DISTANCE = 20;
 
 }  // namespace
 
-Foe::Foe() : decision_count(0), action_count(-1), facing(UNDEFINED_FACING), action(IDLE) {
+Foe::Foe() : decision_count(0), state() {
   useSpriteSet("foe");
   setType("Foe");
   setSolidness(bw::OVERLAPPING);
@@ -26,20 +25,22 @@ Foe::Foe() : decision_count(0), action_count(-1), facing(UNDEFINED_FACING), acti
 Foe::~Foe() { Level::getCurrentLevel()->decrementFoeCount(); }
 
 void Foe::useSpriteSet(const std::string &base) {
-  Steps::nameSpriteSet(*this, base);
-  Steps::showSprite(*this, base_sprite);
+  ActorSteps::nameSpriteSet(state, base);
+  ActorSteps::showSprite(*this, state.base_sprite);
   setSpriteSlowdown(4);
 }
 
 int Foe::eventHandler(const bw::Event *event) {
-  return Steps::handleEvent(*this, event) ? 1 : Object::eventHandler(event);
+  return ActorSteps::handleEvent<Hero>(*this, event, [this] { onStep(); })
+             ? 1
+             : Object::eventHandler(event);
 }
 
 void Foe::onStep() {
-  if (action == IDLE) {
+  if (state.action == IDLE) {
     makeDecision();
   }
-  switch (action) {
+  switch (state.action) {
     case MOVE:
       move();
       break;
@@ -53,7 +54,7 @@ void Foe::onStep() {
       stand();
       break;
   }
-  action_count++;
+  state.action_count++;
 }
 
 void Foe::makeDecision() {
@@ -69,51 +70,52 @@ void Foe::makeDecision() {
 }
 
 void Foe::decide(int new_action) {
-  action = new_action;
+  state.action = new_action;
   const bw::Object *hero = nearestHero(getPosition());
-  facing = hero && hero->getPosition().getX() < getPosition().getX() ? FACING_LEFT : FACING_RIGHT;
-  action_count = 0;
+  state.facing =
+      hero && hero->getPosition().getX() < getPosition().getX() ? FACING_LEFT : FACING_RIGHT;
+  state.action_count = 0;
 }
 
 bool Foe::isSwingingSwordAt(const bw::Object *object) const {
-  return Steps::isSwingingSwordAt(*this, object);
+  return ActorSteps::isSwingingSwordAt(*this, state, object);
 }
 
-int Foe::getAction() const { return action; }
+int Foe::getAction() const { return state.action; }
 
-int Foe::getActionCount() const { return action_count; }
+int Foe::getActionCount() const { return state.action_count; }
 
-FACING Foe::getFacing() const { return facing; }
+FACING Foe::getFacing() const { return state.facing; }
 
 int Foe::getDecisionCount() const { return decision_count; }
 
 void Foe::move() {
-  if (!Steps::startWalk(*this)) {
+  if (!ActorSteps::startWalk(*this, state)) {
     return;
   }
-  const bw::Object *ahead = nearestFoe(this, facing);
+  const bw::Object *ahead = nearestFoe(this, state.facing);
   if (ahead &&
       game_utility::abs(ahead->getPosition().getX() - getPosition().getX()) <= KEEP_DISTANCE) {
-    action = IDLE;
+    state.action = IDLE;
     return;
   }
-  Steps::walkOneColumn(*this);
+  ActorSteps::walkOneColumn(*this, state);
 }
 
-void Foe::stand() { Steps::stand(*this); }
+void Foe::stand() { ActorSteps::stand(*this, state); }
 
-void Foe::stab() { Steps::stab(*this); }
+void Foe::stab() { ActorSteps::stab(*this, state); }
 
 void Foe::shoot() {
-  if (Steps::aim(*this)) {
-    Steps::fire(*this, bw::RED);
+  if (ActorSteps::aim(*this, state)) {
+    ActorSteps::fire(*this, state, bw::RED);
   }
 }
 
 void Foe::addToHash(bw::StateHash &hash) const {
   Object::addToHash(hash);
   hash.add(static_cast<int64_t>(decision_count));
-  hash.add(static_cast<int64_t>(action_count));
-  hash.add(static_cast<int64_t>(facing));
-  hash.add(static_cast<int64_t>(action));
+  hash.add(static_cast<int64_t>(state.action_count));
+  hash.add(static_cast<int64_t>(state.facing));
+  hash.add(static_cast<int64_t>(state.action));
 }

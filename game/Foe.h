@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Hero.h"
+#include "ActorState.h"
 #include "Object.h"
 
 /// An enemy pirate: decides on every idle step, walks towards the nearest hero in short
@@ -44,18 +44,7 @@ class Foe : public bw::Object {
   void stab();
   void shoot();
 
-  friend class ActorSteps<Foe>;
-
-  int action_count;
-  FACING facing;
-  int action;
-  std::string base_sprite;
-  std::string walk_left_sprite;
-  std::string walk_right_sprite;
-  std::string stab_left_sprite;
-  std::string stab_right_sprite;
-  std::string shoot_left_sprite;
-  std::string shoot_right_sprite;
+  ActorState state;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "Hero.h"
 
 #include "ActorSteps.h"
+#include "Foe.h"
 #include "GraphicsManager.h"
 #include "Level.h"
 #include "LogManager.h"
@@ -11,8 +12,6 @@
 #include "WorldManager.h"
 
 namespace {
-
-using Steps = ActorSteps<Hero>;
 
 // Steps a jump waits before the lift.
 const int JUMP_WAIT = 12;
@@ -27,7 +26,7 @@ void playSound(const std::string &label) {
 
 }  // namespace
 
-Hero::Hero() : player(0), action_count(-1), facing(UNDEFINED_FACING), action(IDLE), bullets(3) {
+Hero::Hero() : state(), player(0), bullets(3) {
   setType("Hero");
   setSolidness(bw::BLOCKING);
   setYVelocity(0.5);
@@ -38,10 +37,10 @@ Hero::Hero() : player(0), action_count(-1), facing(UNDEFINED_FACING), action(IDL
 Hero::~Hero() { Level::getCurrentLevel()->heroHasDied(this); }
 
 void Hero::useSpriteSet(const std::string &base, int player_number, const char *missing_message) {
-  Steps::nameSpriteSet(*this, base);
+  ActorSteps::nameSpriteSet(state, base);
   player = player_number;
 
-  bw::Sprite *first = bw::ResourceManager::getInstance().getSprite(base_sprite);
+  bw::Sprite *first = bw::ResourceManager::getInstance().getSprite(state.base_sprite);
   if (!first) {
     bw::LogManager::getInstance().writeLog("%s", missing_message);
     return;
@@ -55,7 +54,9 @@ int Hero::eventHandler(const bw::Event *event) {
     kbd(static_cast<const bw::EventKeyboard *>(event));
     return 1;
   }
-  return Steps::handleEvent(*this, event) ? 1 : Object::eventHandler(event);
+  return ActorSteps::handleEvent<Foe>(*this, event, [this] { onStep(); })
+             ? 1
+             : Object::eventHandler(event);
 }
 
 void Hero::draw() {
@@ -70,43 +71,43 @@ void Hero::draw() {
 void Hero::kbd(const bw::EventKeyboard *) {}
 
 void Hero::chooseAction(bw::Input::Key key, const Keys &keys) {
-  if (action != IDLE && action != MOVE) {
+  if (state.action != IDLE && state.action != MOVE) {
     return;
   }
   if (key == keys.jump) {
-    action = JUMP;
+    state.action = JUMP;
   } else if (key == keys.left) {
-    action = MOVE;
-    facing = FACING_LEFT;
+    state.action = MOVE;
+    state.facing = FACING_LEFT;
   } else if (key == keys.right) {
-    action = MOVE;
-    facing = FACING_RIGHT;
+    state.action = MOVE;
+    state.facing = FACING_RIGHT;
   } else if (key == keys.stab) {
-    action = STAB;
+    state.action = STAB;
   } else if (key == keys.shoot) {
-    action = SHOOT;
+    state.action = SHOOT;
   } else {
     return;
   }
-  action_count = 0;
+  state.action_count = 0;
 }
 
 bool Hero::isSwingingSwordAt(const bw::Object *object) const {
-  return Steps::isSwingingSwordAt(*this, object);
+  return ActorSteps::isSwingingSwordAt(*this, state, object);
 }
 
-int Hero::getAction() const { return action; }
+int Hero::getAction() const { return state.action; }
 
-int Hero::getActionCount() const { return action_count; }
+int Hero::getActionCount() const { return state.action_count; }
 
-FACING Hero::getFacing() const { return facing; }
+FACING Hero::getFacing() const { return state.facing; }
 
 int Hero::getBullets() const { return bullets; }
 
 int Hero::getPlayer() const { return player; }
 
 void Hero::onStep() {
-  switch (action) {
+  switch (state.action) {
     case MOVE:
       move();
       break;
@@ -120,26 +121,26 @@ void Hero::onStep() {
       if (bullets != 0) {
         shoot();
       } else {
-        action = IDLE;
+        state.action = IDLE;
       }
       break;
     default:
-      action = IDLE;
+      state.action = IDLE;
       break;
   }
-  action_count++;
+  state.action_count++;
 }
 
 void Hero::move() {
-  if (Steps::startWalk(*this)) {
-    Steps::walkOneColumn(*this);
+  if (ActorSteps::startWalk(*this, state)) {
+    ActorSteps::walkOneColumn(*this, state);
   }
 }
 
-void Hero::stand() { Steps::stand(*this); }
+void Hero::stand() { ActorSteps::stand(*this, state); }
 
 void Hero::jump() {
-  if (action_count < JUMP_WAIT) {
+  if (state.action_count < JUMP_WAIT) {
     return;
   }
   const bw::Position target(getPosition().getX(), getPosition().getY() - JUMP_HEIGHT);
@@ -150,20 +151,20 @@ void Hero::jump() {
 }
 
 void Hero::stab() {
-  if (action_count == 0) {
+  if (state.action_count == 0) {
     playSound("swing");
   }
-  Steps::stab(*this);
+  ActorSteps::stab(*this, state);
 }
 
 void Hero::shoot() {
-  if (!Steps::aim(*this)) {
+  if (!ActorSteps::aim(*this, state)) {
     return;
   }
   playSound("gunshot");
   bullets--;
   setSpriteSlowdown(4);
-  Steps::fire(*this, spriteColor());
+  ActorSteps::fire(*this, state, spriteColor());
 }
 
 bw::Color Hero::spriteColor() const {
@@ -174,8 +175,8 @@ bw::Color Hero::spriteColor() const {
 void Hero::addToHash(bw::StateHash &hash) const {
   Object::addToHash(hash);
   hash.add(static_cast<int64_t>(player));
-  hash.add(static_cast<int64_t>(action_count));
-  hash.add(static_cast<int64_t>(facing));
-  hash.add(static_cast<int64_t>(action));
+  hash.add(static_cast<int64_t>(state.action_count));
+  hash.add(static_cast<int64_t>(state.facing));
+  hash.add(static_cast<int64_t>(state.action));
   hash.add(static_cast<int64_t>(bullets));
 }

@@ -3,28 +3,10 @@
 
 #include <string>
 
+#include "ActorState.h"
 #include "Color.h"
 #include "EventKeyboard.h"
 #include "Object.h"
-
-template <class Actor>
-class ActorSteps;
-
-/// The way a hero, foe or bullet looks.
-enum FACING {
-  UNDEFINED_FACING = 0,
-  FACING_LEFT = 1,
-  FACING_RIGHT = 2,
-};
-
-/// What a hero or foe is doing; any other value counts as IDLE.
-enum ActorAction {
-  MOVE = 0,
-  JUMP = 1,
-  STAB = 2,
-  SHOOT = 3,
-  IDLE = 5,
-};
 
 /// A player's pirate: walks, jumps, stabs and fires three shots, driven by keys and
 /// step events; dies from one bullet or sword hit. Owned by the world; spawned by levels.
@@ -75,20 +57,9 @@ class Hero : public bw::Object {
   void shoot();
   bw::Color spriteColor() const;
 
-  friend class ActorSteps<Hero>;
-
+  ActorState state;
   int player;
-  int action_count;
-  FACING facing;
-  int action;
   int bullets;
-  std::string base_sprite;
-  std::string walk_left_sprite;
-  std::string walk_right_sprite;
-  std::string stab_left_sprite;
-  std::string stab_right_sprite;
-  std::string shoot_left_sprite;
-  std::string shoot_right_sprite;
 };
 
 #endif

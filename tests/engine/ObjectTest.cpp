@@ -188,6 +188,39 @@ TEST(Object, SetSpriteStartsAtTheFirstFrameAndSizesTheBox) {
   EXPECT_EQ(str(object.getBox()), "(1,1) 3x1");
 }
 
+TEST(Object, ASpriteCountsTheObjectsThatShowIt) {
+  bw::Sprite a(1), b(1);
+  fill(a, 1, 1, 1);
+  fill(b, 1, 1, 1);
+  auto first = std::make_unique<Object>();
+  Object second;
+  EXPECT_EQ(a.getShownCount(), 0);
+
+  first->setSprite(&a);
+  second.setSprite(&a);
+  first->setSprite(&a, false);  // shown again, counted once
+  EXPECT_EQ(a.getShownCount(), 2);
+
+  first->setSprite(&b);
+  EXPECT_EQ(a.getShownCount(), 1);
+  EXPECT_EQ(b.getShownCount(), 1);
+
+  first.reset();
+  EXPECT_EQ(b.getShownCount(), 0);
+  second.setSprite(nullptr);
+  EXPECT_EQ(a.getShownCount(), 0);
+
+  // A sprite may go first (the resources shut down before the world): the object that
+  // still shows it lets go safely when it is destroyed.
+  auto survivor = std::make_unique<Object>();
+  {
+    bw::Sprite gone(1);
+    fill(gone, 1, 1, 1);
+    survivor->setSprite(&gone);
+  }
+  survivor.reset();
+}
+
 TEST(Object, AnEmptySpriteGivesANegativeBoxExtent) {
   bwtest::ScopedLog log;
   bw::Sprite empty(1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,27 @@ TEST(ResourceManager, ASpriteAnObjectShowsIsNotUnloaded) {
   EXPECT_EQ(resources().unloadSprite("A"), 0);
   EXPECT_EQ(messagesFrom(before),
             (Lines{"Not deleting sprite A: an object still shows it!", "Deleting sprite A"}));
+}
+
+TEST(ResourceManager, ASpriteIsRefusedUntilTheLastObjectShowingItLetsGo) {
+  Resources started;
+  bwtest::WorldScope world;
+  ASSERT_EQ(resources().loadSprite("s.txt", "A"), 0);
+  ASSERT_EQ(resources().loadSprite("s.txt", "B"), 0);
+  auto changing = std::make_unique<bw::Object>();
+  auto dying = std::make_unique<bw::Object>();
+  changing->setSprite(resources().getSprite("A"));
+  dying->setSprite(resources().getSprite("A"));
+  const std::size_t before = bwtest::logMessages().size();
+
+  changing->setSprite(resources().getSprite("B"));
+  EXPECT_EQ(resources().unloadSprite("A"), -1);
+  EXPECT_EQ(resources().unloadSprite("B"), -1);
+  dying.reset();
+  EXPECT_EQ(resources().unloadSprite("A"), 0);
+  EXPECT_EQ(messagesFrom(before),
+            (Lines{"Not deleting sprite A: an object still shows it!",
+                   "Not deleting sprite B: an object still shows it!", "Deleting sprite A"}));
 }
 
 TEST(ResourceManager, ASecondStartUpKeepsWhatIsLoaded) {
