@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Color.h"
+#include "GameSetup.h"
 #include "Manager.h"
 #include "Position.h"
 
@@ -18,9 +19,6 @@ enum Justification : int {
   CENTER,
   RIGHT,
 };
-
-const std::string WINDOW_TITLE_DEFAULT = "Brimwick";
-const std::string FONT_FILE_DEFAULT = "bw-font.ttf";
 
 /// The window size for a usable screen area: the full size when it fits, else the largest
 /// 4:3 size that does (never below 4 x 3 pixels).

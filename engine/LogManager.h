@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "GameSetup.h"
 #include "Manager.h"
 
 namespace bw {
 
-const std::string LOGFILE_NAME = "brimwick.log";
-
-/// Appends time-stamped lines to the log file, LOGFILE_NAME in the working directory unless
-/// set otherwise.
+/// Appends time-stamped lines to the log file: the setup's log file name in the working
+/// directory unless set otherwise.
 class LogManager : public Manager {
  public:
   static LogManager &getInstance();
@@ -24,8 +23,10 @@ class LogManager : public Manager {
 
   void setFlush(bool do_flush = true);
 
-  /// The file the next startUp opens; its folder must exist.
+  /// The file the next startUp opens; its folder must exist. Empty (the default) is the
+  /// setup's log file name in the working directory.
   void setLogFile(std::string path);
+  /// The file the next startUp opens.
   std::string getLogFile() const;
 
   /// Writes one line "HH:MM:SS: message"; returns the characters written, or -1. The first
