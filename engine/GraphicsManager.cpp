@@ -229,8 +229,9 @@ int GraphicsManager::startUp() {
   const sf::Vector2u size =
       fittedWindowSize(area.width, area.height, horizontal_pixels, vertical_pixels);
   // The close button lets the window manager ask the game to end; the window keeps its size.
-  window = new sf::RenderWindow(sf::VideoMode(size.x, size.y, 32), GameSetup::getInstance().getTitle(),
-                                sf::Style::Titlebar | sf::Style::Close);
+  window =
+      new sf::RenderWindow(sf::VideoMode(size.x, size.y, 32), GameSetup::getInstance().getTitle(),
+                           sf::Style::Titlebar | sf::Style::Close);
   // Closed only now: had it been the server's last client, the server would reset and
   // could refuse SFML's own connection.
   XCloseDisplay(display);
