@@ -13,14 +13,17 @@ namespace bw {
 /// directory unless set otherwise.
 class LogManager : public Manager {
  public:
+  /// The one log manager of the program.
   static LogManager &getInstance();
   ~LogManager() override;
 
   /// Opens the log file for appending; -1, with the reason on standard error, when it
   /// cannot be opened.
   int startUp() override;
+  /// Closes the log file.
   void shutDown() override;
 
+  /// Whether every line is flushed to the file as it is written.
   void setFlush(bool do_flush = true);
 
   /// The file the next startUp opens; its folder must exist. Empty (the default) is the

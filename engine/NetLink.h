@@ -36,6 +36,7 @@ class NetLink {
 
   /// Waits up to timeout_ms for the network, taking in what arrives.
   void service(int timeout_ms);
+  /// Whether a peer is connected now.
   bool isConnected() const;
   /// The peer connected and then went away.
   bool wasDisconnected() const;
@@ -52,7 +53,9 @@ class NetLink {
   uint32_t silence() const;
   /// The mean round trip to the peer in milliseconds, as the library measures it.
   uint32_t roundTrip() const;
+  /// Datagrams dropped as malformed or from a stranger.
   int64_t getDropped() const;
+  /// Why the last host or join failed.
   const std::string &getError() const;
 
  private:
