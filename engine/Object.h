@@ -70,7 +70,7 @@ class Object {
 
   /// Whether the object takes part in collisions (BLOCKING or OVERLAPPING).
   bool isSolid() const;
-  /// How the object collides; -1 for a value outside Solidness.
+  /// How the object collides; returns 0.
   int setSolidness(Solidness solidness);
   /// How the object collides.
   Solidness getSolidness() const;
