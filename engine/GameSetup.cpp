@@ -18,8 +18,7 @@ std::string &notedEngineData() {
 }
 
 /// The engine's own font where an installed engine keeps it: beside the installed program,
-/// where the engine the game was built against is, or where this engine was installed.
-/// Empty when none is there.
+/// else where the engine the game was built against is. Empty when none is there.
 std::string engineFont() {
   std::vector<std::filesystem::path> folders;
   const std::string program_folder = programFolder();
@@ -27,7 +26,6 @@ std::string engineFont() {
     folders.push_back(std::filesystem::path(program_folder) / BW_ENGINE_DATA_FROM_PROGRAM);
   }
   if (!notedEngineData().empty()) folders.emplace_back(notedEngineData());
-  folders.emplace_back(BW_ENGINE_DATA_FOLDER);
   for (const std::filesystem::path &folder : folders) {
     const std::filesystem::path font = (folder / FONT_FILE_DEFAULT).lexically_normal();
     std::error_code error;
