@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: a normal build and the linter over
 # its sources, a build with AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzz
-# run of the sprite loader, the real program end to end under a virtual display, and the
-# installed program and its Debian package.
+# run of the sprite loader, the real program end to end under a virtual display, the
+# installed program and its Debian package, and the engine used by games built outside.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/install_deps.sh
@@ -33,6 +33,9 @@ cmake --preset test >/dev/null
 cmake --build build -j"$jobs"
 run_unit_tests build
 
+echo "== the engine's API reference, with no undocumented class or function =="
+cmake --build build --target docs
+
 echo "== clang-tidy over the engine, the game and the tools =="
 tools/run_clang_tidy.sh build
 
@@ -54,5 +57,8 @@ tests/e2e/run_all.sh build/pirates "$root" --soak-program build-asan/pirates \
 
 echo "== the installed game and its Debian package, started from an empty folder =="
 tests/install/run.sh build
+
+echo "== the engine from outside: installed alone, as a package, as a subdirectory =="
+tests/library/run.sh build
 
 echo "all tests passed"

@@ -13,13 +13,17 @@ class Box {
   /// Stores the values unchecked.
   Box(Position corner, int horizontal, int vertical);
 
+  /// Moves the box's top-left corner.
   void setCorner(Position corner);
+  /// The box's top-left corner.
   Position getCorner() const;
   /// Logs a negative extent, then stores it anyway.
   void setHorizontal(int horizontal);
+  /// The width in cells.
   int getHorizontal() const;
   /// Logs a negative extent, then stores it anyway.
   void setVertical(int vertical);
+  /// The height in cells.
   int getVertical() const;
 
  private:

@@ -13,7 +13,9 @@ class Event {
   Event();
   virtual ~Event();
 
+  /// Names the event's kind.
   void setType(std::string type);
+  /// The event's kind, such as KEYBOARD_EVENT.
   std::string getType() const;
 
  private:

@@ -34,11 +34,16 @@ enum EventKeyboardAction : int {
 class EventKeyboard : public Event {
  public:
   EventKeyboard();
+  /// A key and what happened to it.
   EventKeyboard(Input::Key key, EventKeyboardAction action);
 
+  /// Sets the key.
   void setKey(Input::Key key);
+  /// The key; UNDEFINED_KEY for one the engine does not know.
   Input::Key getKey() const;
+  /// Sets what happened to the key.
   void setAction(EventKeyboardAction action);
+  /// Pressed, released, or held down this frame.
   EventKeyboardAction getAction() const;
 
  private:

@@ -26,13 +26,20 @@ enum EventMouseAction : int {
 class EventMouse : public Event {
  public:
   EventMouse();
+  /// A button, what it did, and where the pointer was.
   EventMouse(EventMouseButton button, EventMouseAction action, Position position);
 
+  /// Sets the button.
   void setMouseButton(EventMouseButton button);
+  /// The button.
   EventMouseButton getMouseButton() const;
+  /// Sets what the mouse did.
   void setMouseAction(EventMouseAction action);
+  /// What the mouse did: clicked or moved.
   EventMouseAction getMouseAction() const;
+  /// Sets where the pointer was.
   void setMousePosition(Position position);
+  /// Where the pointer was, in window pixels.
   Position getMousePosition() const;
 
  private:

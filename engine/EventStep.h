@@ -11,9 +11,12 @@ const std::string STEP_EVENT = "bw::step";
 class EventStep : public Event {
  public:
   EventStep();
+  /// The step event of frame step_count.
   explicit EventStep(int step_count);
 
+  /// Sets the frame's number.
   void setStepCount(int step_count);
+  /// The frame's number, counted from the start of the loop.
   int getStepCount() const;
 
  private:

@@ -11,13 +11,20 @@ const std::string VIEW_EVENT = "bw::view";
 class EventView : public Event {
  public:
   EventView();
+  /// For the view objects labelled tag: a new value, or with delta an amount to add.
   EventView(std::string tag, int value, bool delta);
 
+  /// Sets the label of the view objects it is for.
   void setTag(std::string tag);
+  /// The label of the view objects it is for.
   std::string getTag() const;
+  /// Sets the value or amount.
   void setValue(int value);
+  /// The new value, or with delta the amount to add.
   int getValue() const;
+  /// Sets whether the value is added rather than set.
   void setDelta(bool delta);
+  /// Whether the value is added rather than set.
   bool getDelta() const;
 
  private:

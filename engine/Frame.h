@@ -9,13 +9,20 @@ namespace bw {
 class Frame {
  public:
   Frame();
+  /// A width x height picture; frame_str holds its rows one after the other.
   Frame(int width, int height, std::string frame_string);
 
+  /// The width in cells.
   int getWidth() const;
+  /// Sets the width in cells.
   void setWidth(int width);
+  /// The height in cells.
   int getHeight() const;
+  /// Sets the height in cells.
   void setHeight(int height);
+  /// The rows one after the other.
   std::string getString() const;
+  /// Sets the rows, one after the other.
   void setString(std::string frame_string);
 
  private:

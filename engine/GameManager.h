@@ -35,9 +35,11 @@ int64_t frameAdjustTime(int64_t sleep_time, int64_t measured);
 /// Starts and stops the other managers and runs the fixed-rate game loop.
 class GameManager : public Manager {
  public:
+  /// The one game manager of the program.
   static GameManager &getInstance();
 
   int startUp() override;
+  /// Shuts the other managers down, the log last.
   void shutDown() override;
 
   /// Runs frames every frame_time milliseconds until game over is set; unpaced, one after
@@ -52,6 +54,7 @@ class GameManager : public Manager {
   /// Headless (set before start-up): no window and no sound; every frame's steps,
   /// collisions and events happen as they would in the window.
   void setHeadless(bool headless);
+  /// Whether the game runs without window and sound.
   bool isHeadless() const;
   /// Paced (the default), frames come every frame_time; unpaced, one after the other as
   /// fast as they go, as a replay is checked.
@@ -63,8 +66,11 @@ class GameManager : public Manager {
   /// The caller keeps it alive while the loop runs.
   void setSession(FrameSession *session);
 
+  /// Ends the loop after the current frame (or, with false, lets it go on).
   void setGameOver(bool game_over = true);
+  /// Whether the loop ends after the current frame.
   bool getGameOver() const;
+  /// Milliseconds a frame takes: 33.
   int getFrameTime() const;
 
  private:

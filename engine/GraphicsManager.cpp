@@ -99,7 +99,8 @@ int GraphicsManager::startUp() {
       fittedWindowSize(area.getWidth(), area.getHeight(), horizontal_pixels, vertical_pixels);
   // The close button lets the window manager ask the game to end; the window keeps its size.
   window =
-      std::make_unique<sf::RenderWindow>(sf::VideoMode(size.x, size.y, 32), WINDOW_TITLE_DEFAULT,
+      std::make_unique<sf::RenderWindow>(sf::VideoMode(size.x, size.y, 32),
+                                         GameSetup::getInstance().getTitle(),
                                          sf::Style::Titlebar | sf::Style::Close);
   // At the top of the usable area, centred across it, so that all of the window shows.
   const int left = area.getX() + std::max(0, (area.getWidth() - static_cast<int>(size.x)) / 2);
@@ -111,7 +112,7 @@ int GraphicsManager::startUp() {
   fitViewToWindow();
   window->setMouseCursorVisible(false);
   window->setVerticalSyncEnabled(true);
-  if (!font.loadFromFile(ResourceManager::getInstance().dataPath(FONT_FILE_DEFAULT))) {
+  if (!font.loadFromFile(GameSetup::getInstance().fontPath())) {
     log_manager.writeLog("Font failed to load!");
     window->close();
     window.reset();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Color.h"
+#include "GameSetup.h"
 #include "Manager.h"
 #include "Position.h"
 
@@ -20,9 +21,6 @@ enum Justification : int {
   RIGHT,
 };
 
-const std::string WINDOW_TITLE_DEFAULT = "Brimwick";
-const std::string FONT_FILE_DEFAULT = "bw-font.ttf";
-
 /// The window size for a usable screen area: the full size when it fits, else the largest
 /// 4:3 size that does (never below 4 x 3 pixels).
 sf::Vector2u fittedWindowSize(int usable_width, int usable_height, int full_width, int full_height);
@@ -34,15 +32,18 @@ sf::Vector2u fittedWindowSize(int usable_width, int usable_height, int full_widt
 /// window is scaled to at the boundary, with glyphs rasterised at the size they show.
 class GraphicsManager : public Manager {
  public:
+  /// The one graphics manager of the program.
   static GraphicsManager &getInstance();
   ~GraphicsManager() override;
 
   /// Opens the window and loads the font; -1 when either fails. Headless, it opens nothing.
   int startUp() override;
+  /// Closes the window.
   void shutDown() override;
 
   /// Draws ch in the cell at world_pos over the background colour.
   int drawCh(Position world_pos, char ch, Color color);
+  /// Draws str from world_pos, justified about it; -1 when a character cannot be drawn.
   int drawString(Position world_pos, std::string str, Justification justification, Color color);
   /// Draws the frame with its top-left cell at world_pos (centred: moved by half its size).
   int drawFrame(Position world_pos, const Frame &frame, bool centered, Color color);
@@ -55,18 +56,30 @@ class GraphicsManager : public Manager {
   /// Headless (set before start-up), there is no window: drawing and showing do nothing,
   /// and the cell grid is the full size.
   void setHeadless(bool headless);
+  /// Whether there is no window.
   bool isHeadless() const;
 
+  /// The colour of blank cells and of the window behind them.
   void setBackgroundColor(Color color);
+  /// The colour of blank cells.
   Color getBackgroundColor() const;
+  /// Cells across the grid: 160.
   int getHorizontal() const;
+  /// Cells down the grid: 48.
   int getVertical() const;
+  /// Pixels across the drawing space: 2048.
   int getHorizontalPixels() const;
+  /// Pixels down the drawing space: 1536.
   int getVerticalPixels() const;
+  /// The window; null before start-up and when headless.
   sf::RenderWindow *getWindow() const;
+  /// A cell's width in drawing-space pixels.
   float charWidth() const;
+  /// A cell's height in drawing-space pixels.
   float charHeight() const;
+  /// The drawing-space pixel of a cell's top-left corner.
   Position spacesToPixels(Position spaces) const;
+  /// The cell holding a drawing-space pixel.
   Position pixelsToSpaces(Position pixels) const;
   /// A point of the window, in its own pixels, as a point of the fixed pixel space.
   Position windowToPixels(Position window_pixels) const;

@@ -12,13 +12,16 @@ namespace bw {
 
 /// A key press or release, a click or a pointer move, as the window reported it.
 struct InputEvent {
+  /// What happened.
   enum Kind : int { KEY_PRESS, KEY_RELEASE, MOUSE_CLICK, MOUSE_MOVE };
+  /// What happened.
   Kind kind;
   /// The key of a key event, the button of a click; unused for a move.
   int code;
   /// Window pixels of a click or a move.
   Position position;
 
+  /// Same kind, code and position.
   bool operator==(const InputEvent &other) const;
 };
 
@@ -31,24 +34,35 @@ class InputFrame {
   static const int MAX_EVENTS = 256;
   /// Held keys are the engine keys; the three buttons follow them.
   static const int HELD_COUNT = Input::NUM0 + 1 + 3;
+  /// One bit per key or button, set while it is held.
   using HeldSet = std::bitset<HELD_COUNT>;
 
   /// Adds an event unless the frame is full; false when it was dropped.
   bool addEvent(const InputEvent &event);
+  /// The window's events in the order they came.
   const std::vector<InputEvent> &getEvents() const;
+  /// Forgets the events, keeping what is held.
   void clearEvents();
 
+  /// Marks the key held or not.
   void setKeyHeld(Input::Key key, bool held);
+  /// Whether the key is held.
   bool isKeyHeld(Input::Key key) const;
+  /// Marks the mouse button held or not.
   void setButtonHeld(EventMouseButton button, bool held);
+  /// Whether the mouse button is held.
   bool isButtonHeld(EventMouseButton button) const;
+  /// Every key and button held, as bits.
   const HeldSet &getHeld() const;
+  /// Sets every key and button held at once.
   void setHeld(const HeldSet &held);
 
   /// Whether a press of the key is among the events.
   bool hasKeyPress(Input::Key key) const;
 
+  /// The same events in the same order, and the same held.
   bool operator==(const InputFrame &other) const;
+  /// Not the same frame of input.
   bool operator!=(const InputFrame &other) const;
 
  private:

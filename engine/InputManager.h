@@ -17,11 +17,13 @@ namespace bw {
 /// input; a close request from the window manager ends the game.
 class InputManager : public Manager {
  public:
+  /// The one input manager of the program.
   static InputManager &getInstance();
 
   /// Needs the graphics manager started; turns key repeat off. A headless graphics
   /// manager has no window, and then there is no input to read.
   int startUp() override;
+  /// Stops reading the window.
   void shutDown() override;
 
   /// Reads this frame's input from the window and sends it.

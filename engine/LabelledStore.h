@@ -14,8 +14,10 @@ namespace bw {
 template <typename T>
 class LabelledStore {
  public:
+  /// Holds at most new_capacity items.
   explicit LabelledStore(int new_capacity) : capacity(new_capacity) {}
 
+  /// Whether it holds as many as it can.
   bool isFull() const { return static_cast<int>(items.size()) >= capacity; }
 
   /// The first resource with the label, or null.

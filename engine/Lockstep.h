@@ -21,6 +21,7 @@ class NetLink;
 /// are compared about once a second.
 class Lockstep : public FrameSession {
  public:
+  /// How the game stands.
   enum Outcome {
     PLAYING,
     ENDED,      ///< the game ended (on both machines at the same frame)
@@ -47,6 +48,7 @@ class Lockstep : public FrameSession {
   void alsoTell(FrameSession *session);
   /// Read this side's input from here instead of the window, as a bot would (a test).
   void takeLocalInputFrom(std::function<bool(InputFrame &)> source);
+  /// What draws the notice while the other side is late.
   void setWaitNotice(WaitNotice notice);
 
   void frameInput(int frame, InputFrame &input) override;
@@ -54,7 +56,9 @@ class Lockstep : public FrameSession {
   /// After the loop: tells the other side that this one has gone, unless it knows.
   void finish();
 
+  /// How the game stands.
   Outcome getOutcome() const;
+  /// Why it ended, for an outcome that needs saying.
   const std::string &getMessage() const;
   /// Frames that had to wait for the other side's input.
   int64_t getWaitedFrames() const;

@@ -34,8 +34,7 @@ int reportWriteFailure(const std::string &path, bool &reported) {
 
 }  // namespace
 
-LogManager::LogManager()
-    : do_flush(false), log_file(nullptr), log_path(LOGFILE_NAME), failure_reported(false) {
+LogManager::LogManager() : do_flush(false), log_file(nullptr), log_path(), failure_reported(false) {
   setType("LogManager");
 }
 
@@ -50,11 +49,11 @@ int LogManager::startUp() {
   setType("LogManager");
   // A second start-up reopens the file; the earlier handle is closed so it does not leak.
   if (log_file != nullptr) fclose(log_file);
-  log_file = fopen(log_path.c_str(), "a");
+  log_file = fopen(getLogFile().c_str(), "a");
   if (log_file == nullptr) {
     // Nothing can be logged, so say why on standard error, once for repeated tries.
     if (!failure_reported) {
-      fprintf(stderr, "Cannot open log file %s: %s\n", log_path.c_str(), strerror(errno));
+      fprintf(stderr, "Cannot open log file %s: %s\n", getLogFile().c_str(), strerror(errno));
     }
     failure_reported = true;
     return -1;
@@ -64,7 +63,7 @@ int LogManager::startUp() {
 
 void LogManager::shutDown() {
   if (log_file != nullptr) {
-    if (fflush(log_file) != 0) reportWriteFailure(log_path, failure_reported);
+    if (fflush(log_file) != 0) reportWriteFailure(getLogFile(), failure_reported);
     fclose(log_file);
     log_file = nullptr;
   }
@@ -77,24 +76,26 @@ void LogManager::setFlush(bool new_do_flush) { do_flush = new_do_flush; }
 
 void LogManager::setLogFile(std::string path) { log_path = std::move(path); }
 
-std::string LogManager::getLogFile() const { return log_path; }
+std::string LogManager::getLogFile() const {
+  return log_path.empty() ? GameSetup::getInstance().getLogFileName() : log_path;
+}
 
 int LogManager::writeLog(const char *format, ...) const {
   if (log_file == nullptr) return -1;
 
   const int stamp_count = fprintf(log_file, "%s: ", getTimeString());
-  if (stamp_count < 0) return reportWriteFailure(log_path, failure_reported);
+  if (stamp_count < 0) return reportWriteFailure(getLogFile(), failure_reported);
 
   va_list args;
   va_start(args, format);
   const int message_count = vfprintf(log_file, format, args);
   va_end(args);
-  if (message_count < 0) return reportWriteFailure(log_path, failure_reported);
+  if (message_count < 0) return reportWriteFailure(getLogFile(), failure_reported);
 
   const int end_count = fprintf(log_file, "\n");
-  if (end_count < 0) return reportWriteFailure(log_path, failure_reported);
+  if (end_count < 0) return reportWriteFailure(getLogFile(), failure_reported);
 
-  if (do_flush && fflush(log_file) != 0) return reportWriteFailure(log_path, failure_reported);
+  if (do_flush && fflush(log_file) != 0) return reportWriteFailure(getLogFile(), failure_reported);
   return stamp_count + message_count + end_count;
 }
 

@@ -4,28 +4,32 @@
 #include <cstdio>
 #include <string>
 
+#include "GameSetup.h"
 #include "Manager.h"
 
 namespace bw {
 
-const std::string LOGFILE_NAME = "brimwick.log";
-
-/// Appends time-stamped lines to the log file, LOGFILE_NAME in the working directory unless
-/// set otherwise.
+/// Appends time-stamped lines to the log file: the setup's log file name in the working
+/// directory unless set otherwise.
 class LogManager : public Manager {
  public:
+  /// The one log manager of the program.
   static LogManager &getInstance();
   ~LogManager() override;
 
   /// Opens the log file for appending; -1, with the reason on standard error, when it
   /// cannot be opened.
   int startUp() override;
+  /// Closes the log file.
   void shutDown() override;
 
+  /// Whether every line is flushed to the file as it is written.
   void setFlush(bool do_flush = true);
 
-  /// The file the next startUp opens; its folder must exist.
+  /// The file the next startUp opens; its folder must exist. Empty (the default) is the
+  /// setup's log file name in the working directory.
   void setLogFile(std::string path);
+  /// The file the next startUp opens.
   std::string getLogFile() const;
 
   /// Writes one line "HH:MM:SS: message"; returns the characters written, or -1. The first

@@ -20,10 +20,14 @@ class Manager {
 
   /// Marks the manager started; returns 0, or -1 when a subclass fails to start.
   virtual int startUp();
+  /// Marks the manager stopped.
   virtual void shutDown();
 
+  /// Whether startUp succeeded and shutDown has not been called since.
   bool isStarted() const;
+  /// Names the manager, for the log.
   void setType(std::string type);
+  /// The manager's name.
   std::string getType() const;
 
   /// Sends the event to every object in the world (a snapshot of the list); returns how many got

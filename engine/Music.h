@@ -18,11 +18,17 @@ class Music {
 
   /// Opens the file for streaming; -1 when it cannot be opened.
   int loadMusic(std::string path);
+  /// Names the piece.
   void setLabel(std::string label);
+  /// The piece's name.
   std::string getLabel() const;
+  /// Plays the piece from where it is, over and over unless loop is false.
   void play(bool loop = true);
+  /// Stops the piece and rewinds it.
   void stop();
+  /// Stops the piece where it is.
   void pause();
+  /// The piece as the audio library holds it.
   sf::Music *getMusic();
 
  private:

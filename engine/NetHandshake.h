@@ -14,6 +14,7 @@ class NetLink;
 /// same game (protocol, game version, data), and, from the host, the input delay.
 class NetHandshake {
  public:
+  /// How the handshake ended.
   enum Result {
     AGREED,   ///< both play the same game: getInputDelay
     REFUSED,  ///< the other side plays another game, or the host is busy: getMessage
@@ -26,10 +27,14 @@ class NetHandshake {
   /// A joiner gives up on a host that does not answer within this time.
   static const uint32_t JOIN_TIMEOUT_MS = 10000;
 
+  /// A handshake over link, as the host or the joiner, for this game at this frame time.
   NetHandshake(NetLink &link, bool is_host, const ReplayHeader &game, int frame_time_ms);
 
+  /// Waits for the other side and checks its game; keep_waiting may give up.
   Result run(const KeepWaiting &keep_waiting);
+  /// The input delay in frames both sides play with, once AGREED.
   int getInputDelay() const;
+  /// Why the handshake failed.
   const std::string &getMessage() const;
 
  private:

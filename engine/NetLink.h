@@ -36,6 +36,7 @@ class NetLink {
 
   /// Waits up to timeout_ms for the network, taking in what arrives.
   void service(int timeout_ms);
+  /// Whether a peer is connected now.
   bool isConnected() const;
   /// The peer connected and then went away.
   bool wasDisconnected() const;
@@ -55,7 +56,9 @@ class NetLink {
   /// Counts a message dropped, logging the reason of the first few, so that a flood of them
   /// cannot fill the log. The session drops those that come at the wrong time through here too.
   void drop(const std::string &reason);
+  /// Messages dropped: malformed, from a stranger, or at the wrong time.
   int64_t getDropped() const;
+  /// Why the last host or join failed.
   const std::string &getError() const;
 
  private:

@@ -14,6 +14,7 @@ namespace bw {
 /// hostile until decodeMessage has checked it: its sizes and ranges are bounded, and nothing
 /// in it is used as a path, a size or a format.
 struct NetMessage {
+  /// What the message says.
   enum Type : uint8_t {
     HELLO = 1,   ///< who is speaking: protocol version, game version, data hash
     START = 2,   ///< from the host: play, with this input delay in frames
@@ -23,19 +24,25 @@ struct NetMessage {
     BUSY = 6,    ///< from the host to a second player: another pirate is already playing
   };
 
+  /// What the message says.
   Type type = HELLO;
   /// HELLO
   int protocol_version = 0;
+  /// HELLO: the sender's game version.
   std::string game_version;
+  /// HELLO: the hash of the sender's game data.
   uint64_t data_hash = 0;
   /// START
   int input_delay = 0;
   /// INPUTS: the sender holds the receiver's input of every frame before ack.
   int64_t ack = 0;
+  /// INPUTS: the frame of the first input.
   int64_t first_frame = 0;
+  /// INPUTS: one input a frame from first_frame on.
   std::vector<InputFrame> inputs;
   /// HASH
   int64_t frame = 0;
+  /// HASH: the sender's state hash.
   uint64_t hash = 0;
 };
 

@@ -14,15 +14,20 @@ class ObjectList {
   ObjectList();
   /// Copies only the entries in use: a snapshot costs as much as the list is long.
   ObjectList(const ObjectList &other);
+  /// Holds the same objects as other.
   ObjectList &operator=(const ObjectList &other);
 
   /// Appends; -1 when full.
   int insert(Object *object);
   /// Removes the first occurrence, keeping the others in order; -1 when absent.
   int remove(Object *object);
+  /// Holds no object.
   void clear();
+  /// The objects held.
   int getCount() const;
+  /// Whether it holds no object.
   bool isEmpty() const;
+  /// Whether it can hold no more.
   bool isFull() const;
 
  private:

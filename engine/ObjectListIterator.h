@@ -10,10 +10,14 @@ class ObjectList;
 class ObjectListIterator {
  public:
   ObjectListIterator();
+  /// An iterator over list, at its first object.
   explicit ObjectListIterator(const ObjectList *list);
 
+  /// Goes back to the first object.
   void first();
+  /// Goes to the next object.
   void next();
+  /// Whether it is past the last object.
   bool isDone() const;
   /// The current entry, or null past the end.
   Object *currentObject() const;

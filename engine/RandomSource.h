@@ -11,6 +11,7 @@ class StateHash;
 /// which any library may call), so a game replays the same way from the same input.
 class RandomSource {
  public:
+  /// The one random source of the program.
   static RandomSource &getInstance();
 
   RandomSource(const RandomSource &) = delete;

@@ -20,26 +20,36 @@ namespace bw {
 /// an undefined one), except for a move; a click and a move then carry x and y.
 namespace replay {
 
+/// The first four bytes of a replay file.
 const char MAGIC[4] = {'B', 'W', 'R', 'P'};
+/// The version of the file format written.
 const int FORMAT_VERSION = 1;
+/// The longest game version a file may hold.
 const size_t MAX_GAME_VERSION = 32;
 /// Frames between two state hashes.
 const int HASH_INTERVAL = 30;
 /// A replay stops at this many frames: about 2 years at 30 frames a second.
 const int64_t MAX_FRAMES = INT32_MAX;
 
+/// Record kind: frames without input.
 const uint8_t IDLE_RECORD = 'I';
+/// Record kind: one frame's input.
 const uint8_t FRAME_RECORD = 'F';
+/// Record kind: a state hash.
 const uint8_t HASH_RECORD = 'H';
+/// Record kind: the closing record.
 const uint8_t END_RECORD = 'E';
 
+/// The code of a key or button the engine does not know.
 const uint8_t UNDEFINED_CODE = 255;
 
 }  // namespace replay
 
 /// What a replay file says of the game it was recorded with.
 struct ReplayHeader {
+  /// The version of the game that recorded it.
   std::string game_version;
+  /// The hash of the data the game played with.
   uint64_t data_hash = 0;
 };
 

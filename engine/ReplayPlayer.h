@@ -15,6 +15,7 @@ namespace bw {
 /// presses Escape or closes the window.
 class ReplayPlayer : public FrameSession {
  public:
+  /// How the replay stands.
   enum Outcome {
     PLAYING,   ///< not over yet
     ENDED,     ///< played to its end, every hash matched
@@ -35,7 +36,9 @@ class ReplayPlayer : public FrameSession {
   /// After the loop: a game that ended before its recording did went otherwise.
   void finish();
 
+  /// How the replay stands.
   Outcome getOutcome() const;
+  /// What went wrong, for DIFFERS and BAD_FILE.
   const std::string &getMessage() const;
   /// Frames played so far.
   int64_t getFrames() const;

@@ -15,6 +15,7 @@ namespace bw {
 /// with the file's name, the byte and the reason.
 class ReplayReader {
  public:
+  /// What the next record was.
   enum Record {
     FRAME,      ///< the next frame's input: getFrame
     HASH,       ///< a state hash: getHashFrame, getHash
@@ -30,15 +31,20 @@ class ReplayReader {
 
   /// Opens the file and reads its header; -1 with the reason in getError.
   int open(const std::string &path);
+  /// The header read by open.
   const ReplayHeader &getHeader() const;
   /// Reads on to the next record. After END, CUT_SHORT or CORRUPT it gives the same again.
   Record next();
 
+  /// The input of the FRAME just read.
   const InputFrame &getFrame() const;
   /// Frames of input read so far.
   int64_t getFramesRead() const;
+  /// The frames played when the HASH or END just read was taken.
   int64_t getHashFrame() const;
+  /// The state hash of the HASH or END just read.
   uint64_t getHash() const;
+  /// Why the file was refused.
   const std::string &getError() const;
 
  private:

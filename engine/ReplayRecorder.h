@@ -22,6 +22,7 @@ class ReplayRecorder : public FrameSession {
   /// Writes the closing record with the state as it is now; -1 when the file could not be
   /// written in full.
   int finish();
+  /// Frames recorded so far.
   int64_t getFrames() const;
 
  private:

@@ -28,6 +28,7 @@ class ReplayWriter {
   int writeHash(int64_t frames, uint64_t hash);
   /// The closing record, then closes the file; -1 when any write failed.
   int finish(int64_t frames, uint64_t hash);
+  /// Whether a file is open for writing.
   bool isOpen() const;
 
  private:

@@ -36,6 +36,7 @@ const int MAX_SPRITE_LINE = 2 * MAX_SPRITE_SIZE;
 /// Owns everything it stores.
 class ResourceManager : public Manager {
  public:
+  /// The one resource manager of the program.
   static ResourceManager &getInstance();
   ~ResourceManager() override;
 
@@ -49,14 +50,21 @@ class ResourceManager : public Manager {
   /// Deletes the sprite; -1 when there is none, or when an object still shows it (then it
   /// stays, with a log line).
   int unloadSprite(std::string label);
+  /// The sprite stored under label; null for none.
   Sprite *getSprite(std::string label) const;
 
+  /// Reads a sound file and stores it under label; -1 on any failure.
   int loadSound(std::string path, std::string label);
+  /// Deletes the sound; -1 when there is none.
   int unloadSound(std::string label);
+  /// The sound stored under label; null for none.
   Sound *getSound(std::string label);
 
+  /// Opens a music file and stores it under label; -1 on any failure.
   int loadMusic(std::string path, std::string label);
+  /// Deletes the piece; -1 when there is none.
   int unloadMusic(std::string label);
+  /// The piece stored under label; null for none.
   Music *getMusic(std::string label);
 
   /// The folder that relative resource paths are read from; empty (the default) for the
@@ -64,12 +72,15 @@ class ResourceManager : public Manager {
   /// Silent (set before loading), sounds and music are read for the data hash but not
   /// given to the audio device: nothing plays, and getSound and getMusic find nothing.
   void setSilent(bool silent);
+  /// Whether sounds and music are skipped.
   bool isSilent() const;
   /// A hash of every file asked for so far, in order, with its kind and label: two runs
   /// that loaded the same data have the same hash, wherever the data folder is.
   uint64_t getDataHash() const;
 
+  /// The folder relative paths are read from; empty for the working directory.
   void setDataFolder(std::string folder);
+  /// The folder relative paths are read from.
   std::string getDataFolder() const;
   /// `path` as it is read: inside the data folder when it is relative and one is set.
   std::string dataPath(std::string path) const;

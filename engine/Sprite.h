@@ -23,14 +23,23 @@ class Sprite {
   Sprite(const Sprite &) = delete;
   Sprite &operator=(const Sprite &) = delete;
 
+  /// The frames' width in cells.
   int getWidth() const;
+  /// Sets the frames' width in cells.
   void setWidth(int width);
+  /// The frames' height in cells.
   int getHeight() const;
+  /// Sets the frames' height in cells.
   void setHeight(int height);
+  /// The colour the frames are drawn in.
   Color getColor() const;
+  /// Sets the colour the frames are drawn in.
   void setColor(Color color);
+  /// The name the sprite is stored under.
   std::string getLabel() const;
+  /// Sets the name the sprite is stored under.
   void setLabel(std::string label);
+  /// The frames held.
   int getFrameCount() const;
   /// Appends a copy; -1 when the sprite is full.
   int addFrame(Frame frame);

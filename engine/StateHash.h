@@ -18,12 +18,17 @@ class StateHash {
   StateHash(const StateHash &) = delete;
   StateHash &operator=(const StateHash &) = delete;
 
+  /// Adds a whole number.
   void add(int64_t value);
+  /// Adds a float, by its bits.
   void add(float value);
+  /// Adds a text, with its length.
   void add(const std::string &text);
+  /// Adds size raw bytes.
   void addBytes(const void *bytes, size_t size);
   /// Adds the file's bytes; false, with nothing added, when it cannot be read.
   bool addFile(const std::string &path);
+  /// The hash of everything added so far.
   uint64_t digest() const;
 
  private:

@@ -24,17 +24,25 @@ class ViewObject : public Object {
  public:
   ViewObject();
 
+  /// Sets the label shown before the value; also the tag view events name.
   void setViewString(std::string view_string);
+  /// The label shown before the value.
   std::string getViewString() const;
+  /// Sets the value shown.
   void setValue(int value);
+  /// The value shown.
   int getValue() const;
   /// Boxed or not; moves the item one row when it changes.
   void setBorder(bool border);
+  /// Whether the item is boxed.
   bool getBorder() const;
+  /// Sets the colour of the text and box.
   void setColor(Color color);
+  /// The colour of the text and box.
   Color getColor() const;
   /// Places the item from the view's current size.
   void setLocation(ViewObjectLocation location);
+  /// Where on the screen the item is.
   ViewObjectLocation getLocation() const;
 
   void draw() override;

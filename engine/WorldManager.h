@@ -15,6 +15,7 @@ class Object;
 /// through the view, which may follow one object.
 class WorldManager : public Manager {
  public:
+  /// The one world manager of the program.
   static WorldManager &getInstance();
 
   /// Starts the manager; objects made before, or held from an earlier start-up, stay.
@@ -27,6 +28,7 @@ class WorldManager : public Manager {
   int insertObject(Object *object);
   /// Called by the Object destructor; -1 when the object is not in the world.
   int removeObject(Object *object);
+  /// Every object in the world.
   ObjectList getAllObjects() const;
 
   /// Deletes the object at the end of this frame's update; 1 when it was already marked
@@ -43,9 +45,13 @@ class WorldManager : public Manager {
   /// The solid objects other than object whose boxes meet object's box placed at where.
   ObjectList isCollision(Object *object, Position where) const;
 
+  /// The world's extent; objects leaving it get an out event.
   void setBoundary(Box boundary);
+  /// The world's extent.
   Box getBoundary() const;
+  /// The part of the world shown, in world cells.
   void setView(Box view);
+  /// The part of the world shown.
   Box getView() const;
   /// Centres the view on where, as far as the boundary allows.
   void setViewPosition(Position where);

@@ -33,6 +33,7 @@ std::string chooseDataFolder(const std::string &cwd, const std::string &program_
 }
 
 std::string stateLogFile(const char *xdg_state_home, const char *home) {
+  const GameSetup &setup = GameSetup::getInstance();
   std::filesystem::path state;
   // Relative values are ignored, as the base directory rules ask.
   if (xdg_state_home != nullptr && xdg_state_home[0] == '/') {
@@ -42,7 +43,7 @@ std::string stateLogFile(const char *xdg_state_home, const char *home) {
   } else {
     return "";
   }
-  return (state / STATE_FOLDER_NAME / LOGFILE_NAME).lexically_normal().string();
+  return (state / setup.getStateFolderName() / setup.getLogFileName()).lexically_normal().string();
 }
 
 int makeFolders(const std::string &folder) {

@@ -3,10 +3,9 @@
 
 #include <string>
 
-namespace bw {
+#include "GameSetup.h"
 
-/// The folder, inside the user's state folder, that holds the log of an installed game.
-const std::string STATE_FOLDER_NAME = "brimwick";
+namespace bw {
 
 /// The folder holding the running program's file (read from /proc/self/exe); empty when
 /// it cannot be read.
@@ -18,9 +17,9 @@ std::string programFolder();
 std::string chooseDataFolder(const std::string &cwd, const std::string &program_folder,
                              const std::string &data_from_program, const std::string &marker);
 
-/// The log file of a game that plays from installed data: in the STATE_FOLDER_NAME folder of
-/// `xdg_state_home` when that is an absolute path, else of `home`/.local/state. Empty when
-/// neither is usable. Either argument may be null.
+/// The log file of a game that plays from installed data: the setup's log file name in its
+/// state folder name inside `xdg_state_home` when that is an absolute path, else inside
+/// `home`/.local/state. Empty when neither is usable. Either argument may be null.
 std::string stateLogFile(const char *xdg_state_home, const char *home);
 
 /// Creates `folder` and its missing parents, each new one with mode 0700 (private, as the

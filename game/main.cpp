@@ -5,6 +5,7 @@
 
 #include "CommandLine.h"
 #include "GameManager.h"
+#include "GameSetup.h"
 #include "GraphicsManager.h"
 #include "LogManager.h"
 #include "Music.h"
@@ -100,7 +101,7 @@ int main(int argc, char *argv[]) {
   const std::string data_folder =
       bw::chooseDataFolder(cwd, bw::programFolder(), BW_DATA_FROM_PROGRAM, bw::FONT_FILE_DEFAULT);
   if (data_folder != cwd) {
-    bw::ResourceManager::getInstance().setDataFolder(data_folder);
+    bw::GameSetup::getInstance().setDataFolder(data_folder);
     if (bw::logToStateFolder() != 0) {
       return 1;
     }

@@ -34,5 +34,5 @@ BW_GAME_PACKAGES=(build-essential cmake libsfml-dev libx11-dev libcxxopts-dev li
 # key presses (and the XTest library the latency benchmark presses keys with), screenshots,
 # the fuzzer's compiler and runtime, the linter, and for the Debian package its tools
 # (dpkg-shlibdeps comes with build-essential; the packager needs file) and the desktop
-# entry's validator.
-BW_TEST_PACKAGES=(libgtest-dev python3 xvfb xauth libgl1-mesa-dri xdotool libxtst-dev imagemagick x11-utils clang libclang-rt-14-dev clang-tidy clang-format file desktop-file-utils)
+# entry's validator, and the engine's API reference maker.
+BW_TEST_PACKAGES=(libgtest-dev python3 xvfb xauth libgl1-mesa-dri xdotool libxtst-dev imagemagick x11-utils clang libclang-rt-14-dev clang-tidy clang-format file desktop-file-utils doxygen)

@@ -28,7 +28,7 @@ source "$here/../scratch.sh"
 bw_scratch_folder pirates-install-run
 
 echo "== install rules and the Debian package =="
-if ! cmake --install "$build" --prefix "$scratch/prefix" >"$scratch/install.txt" 2>&1; then
+if ! cmake --install "$build" --prefix "$scratch/prefix" --component game >"$scratch/install.txt" 2>&1; then
   cat "$scratch/install.txt"
   echo "FAIL install: cmake --install"
   exit 1
@@ -38,7 +38,8 @@ if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" >"$s
   echo "FAIL install: cpack -G DEB"
   exit 1
 fi
-debs=("$scratch"/package/*.deb)
+# The game's package; the engine's developer package beside it is tests/library's.
+debs=("$scratch"/package/brimwick_*.deb)
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 echo "package: $(basename "${debs[0]}")"
 
