@@ -18,8 +18,9 @@
 #include "Sprite.h"
 #include "StateHash.h"
 
-// The sprite file loader. Every failure logs its reason and returns null / -1.
-// A line too long for any sprite is logged where it is read and leaves the stream bad;
+// The sprite file loader. Every failure returns null / -1, and all but two log their reason:
+// a file that cannot be opened (missing, unreadable) stops after the line that names it, and
+// a line too long for any sprite is logged where it is read and leaves the stream bad, so that
 // reading then stops with no further message.
 //
 // A header line holds its tag anywhere (blanks or other text before it are passed over),
