@@ -28,13 +28,16 @@
 #include "ReplayRecorder.h"
 #include "ReplayWriter.h"
 #include "ResourceManager.h"
+#include "ScratchFolder.h"
 #include "WorldManager.h"
 #include "game.h"
-#include "replays.h"
 
 using bw::Input::Key;
 
 namespace {
+
+/// The winning two-player game of the playthrough test, kept as a replay file.
+const std::string WINNING_REPLAY = BW_SOURCE_DIR "/tests/replays/win.bwr";
 
 struct HeroKeys {
   Key jump;
@@ -336,7 +339,7 @@ struct HeadlessReplay {
 };
 
 HeadlessReplay replayHeadless(const std::string &path) {
-  ScratchFolder folder;
+  DataFolder folder;
   bw::RandomSource::getInstance().seed(1);  // as a fresh program starts it
   bw::GameManager &game_manager = bw::GameManager::getInstance();
   bw::LogManager::getInstance().startUp();
@@ -375,7 +378,8 @@ TEST(Playthrough, TwoPlayersWinAllFiveStagesAndTheWinScreenEndsTheGame) {
   game.startPlaying();
   ASSERT_TRUE(game.playUntil(gameOver, 30000)) << "the game did not end";
   ASSERT_EQ(recorder.finish(), 0);
-  EXPECT_EQ(readBytes(recorded), readBytes(WINNING_REPLAY))
+  // Compared whole: a listing of two files of binary records would tell nothing.
+  EXPECT_TRUE(bwtest::readFile(recorded) == bwtest::readFile(WINNING_REPLAY))
       << "the winning game is not the one kept in " << WINNING_REPLAY
       << "; if the game was meant to change, copy " << recorded << " there";
 
@@ -454,7 +458,7 @@ TEST(Playthrough, TheKeptWinningGameReplaysHeadlessToTheWinScreen) {
 
 TEST(Playthrough, AReplayWithOneFrameChangedIsCaughtAtTheNextHash) {
   // In a copy of the game, the first key pressed after frame 1000 is the other way to walk.
-  ScratchFolder folder;
+  DataFolder folder;
   bw::ReplayReader reader;
   ASSERT_EQ(reader.open(WINNING_REPLAY), 0);
   bw::ReplayWriter writer;
