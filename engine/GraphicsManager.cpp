@@ -109,11 +109,6 @@ bool drawsNoGlyph(sf::Uint32 code_point) {
   return code_point == ' ' || code_point == '\t' || code_point == '\n' || code_point == '\r';
 }
 
-int clampToInt(int64_t value) {
-  return static_cast<int>(
-      std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 // The window pixels whose centres lie in rect (as the rasteriser fills it), cut to the
 // window; empty when none of them is in the window.
 sf::IntRect coveredPixels(sf::FloatRect rect, sf::Vector2u window_size) {
