@@ -83,9 +83,9 @@ finish() {
 }
 
 # Each scenario has its own virtual screens. The network checks pace two games through a
-# relay and the desktop checks time the frames of one: they never run together, and each
-# runs beside checks that leave the two cores room (the network's windows come last, when
-# the others have ended).
+# relay, the desktop checks time the frames of one and the soak plays the slow sanitizer
+# build: none of them runs beside another, and the checks that run beside the network
+# leave the two cores room (its windows come last, when those have ended).
 start e2e "end-to-end: screens, keys, log and failure paths" 600 \
   python3 "$here/e2e.py" "$program" "$root" "${screenshots[@]}"
 start replay "replay: record and replay pixel for pixel, the winning game, bad files" 300 \
@@ -95,10 +95,11 @@ start network "network: two sides in lockstep through a poor network, lost, refu
 finish
 start desktop "desktop: smaller screens, focus elsewhere, close request, a stall" 600 \
   python3 "$here/desktop.py" "$program" "$root" "$swap_timer" "${screenshots[@]}"
+finish
 if [ "$soak_seconds" != 0 ]; then
   start soak "soak: the winning game and ${soak_seconds} s of random keys on $soak_program" \
     $((${soak_seconds%.*} + 600)) \
     python3 "$here/soak.py" "$soak_program" "$root" --seconds "$soak_seconds"
+  finish
 fi
-finish
 exit $status

@@ -146,7 +146,7 @@ def soak(program, root, seconds, seed):
                 if ended_by_game:
                     status = game.wait(60)
                     check(name + ": after %.0f s the game ends by itself (both pirates dead) with status 0"
-                          % played, status == 0, "status %s" % status)
+                          % played, status == 0, "status %s, stderr %r" % (status, game.stderr()[-500:]))
                 else:
                     game.key("Escape")
                     status = game.wait(60)
