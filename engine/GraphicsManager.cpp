@@ -16,15 +16,6 @@
 
 namespace bw {
 
-namespace {
-
-int clampToInt(int64_t value) {
-  return static_cast<int>(
-      std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-}  // namespace
-
 sf::Vector2u fittedWindowSize(int usable_width, int usable_height, int full_width,
                               int full_height) {
   if (usable_width >= full_width && usable_height >= full_height) {

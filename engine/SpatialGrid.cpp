@@ -1,7 +1,6 @@
 #include "SpatialGrid.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "Object.h"
 #include "ObjectList.h"
@@ -17,11 +16,6 @@ const int64_t BUCKET_CELLS = 8;
 const int64_t MAX_BUCKETS_PER_AXIS = 256;
 // Objects a bucket has room for before it first grows.
 const std::size_t BUCKET_ROOM = 8;
-
-int clampToInt(int64_t value) {
-  return static_cast<int>(
-      std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 int64_t bucketSize(int64_t cells) {
   const int64_t spread = (cells + MAX_BUCKETS_PER_AXIS - 1) / MAX_BUCKETS_PER_AXIS;

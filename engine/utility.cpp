@@ -10,11 +10,6 @@ namespace bw {
 
 namespace {
 
-/// The int nearest to value.
-int saturate(long long value) {
-  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
-
 /// True when value lies between the two ends, both included, whichever end is larger.
 bool isBetween(int end1, int value, int end2) {
   return (end1 >= value && value >= end2) || (end2 >= value && value >= end1);
@@ -63,8 +58,12 @@ Position viewToWorld(Position view_pos) {
 
 std::string toString(int i) { return std::to_string(i); }
 
-int saturatedAdd(int a, int b) { return saturate(static_cast<long long>(a) + b); }
+int clampToInt(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
 
-int saturatedSubtract(int a, int b) { return saturate(static_cast<long long>(a) - b); }
+int saturatedAdd(int a, int b) { return clampToInt(static_cast<int64_t>(a) + b); }
+
+int saturatedSubtract(int a, int b) { return clampToInt(static_cast<int64_t>(a) - b); }
 
 }  // namespace bw

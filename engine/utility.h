@@ -1,6 +1,7 @@
 #ifndef BW_UTILITY_H
 #define BW_UTILITY_H
 
+#include <cstdint>
 #include <string>
 
 #include "Box.h"
@@ -20,6 +21,8 @@ Box getWorldBox(const Object *object, Position where);
 Position worldToView(Position world_pos);
 Position viewToWorld(Position view_pos);
 std::string toString(int i);
+/// The int nearest to value: wide cell arithmetic brought back into an int.
+int clampToInt(int64_t value);
 /// a + b, held at the int limits instead of overflowing: cell arithmetic saturates.
 int saturatedAdd(int a, int b);
 /// a - b, held at the int limits instead of overflowing.

@@ -4,7 +4,9 @@
 
 namespace {
 
-const int WIN_SCREEN_STEPS = 10000;
+// About five seconds at 33 ms a step: the chest's animation of six pictures, 20 steps
+// each, runs through once and then some.
+const int WIN_SCREEN_STEPS = 150;
 
 }  // namespace
 

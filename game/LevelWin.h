@@ -3,7 +3,7 @@
 
 #include "Level.h"
 
-/// The win screen: shows the animated chest for 10000 steps, then ends the game.
+/// The win screen: shows the animated chest for 150 steps (about five seconds), then ends the game.
 class LevelWin : public Level {
  public:
   LevelWin();

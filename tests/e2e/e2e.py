@@ -363,31 +363,23 @@ GOOD_SPRITE = "frames 1\nwidth 3\nheight 1\ncolor red\nabc\nend\neof\n"
 
 
 def spritecheck_hostile_files(spritecheck):
-    """spritecheck against files made to break it: each ends in seconds, within 700 MB,
-    with its refusal."""
+    """spritecheck against a file made to break it, run whole under a memory limit: twenty
+    million frames declared must end at once with the loader's refusal, having set nothing
+    aside for them (the loader's own tables hold the other hostile files); and a log it
+    cannot open or write."""
     name = "spritecheck"
     workdir = tempfile.mkdtemp(prefix="spritecheck-e2e-")
     try:
-        os.mkfifo(os.path.join(workdir, "fifo.txt"))
-        os.symlink("/dev/zero", os.path.join(workdir, "zero.txt"))
         with open(os.path.join(workdir, "frames.txt"), "w") as f:
-            f.write("frames 20000000\nwidth 0\nheight 0\ncolor red\n" + "\n" * 20000000)
-        with open(os.path.join(workdir, "line.txt"), "w") as f:
-            f.write("x" * 20000000)
-        cases = [
-            ("a FIFO", "fifo.txt", "Sprite file %s/fifo.txt is not a regular file!" % workdir),
-            ("a link to /dev/zero", "zero.txt", "Sprite file %s/zero.txt is not a regular file!" % workdir),
-            ("20 million frames declared", "frames.txt",
-             "Didn't have 'end' line at frame end. Instead had: ''"),
-            ("20 MB without a line feed", "line.txt", "Sprite file has a line longer than 8192 characters!"),
-        ]
-        for what, file, wanted in cases:
-            started = time.monotonic()
-            status, out, err = run_tool([spritecheck, "--plain", file], workdir)
-            took = time.monotonic() - started
-            check("%s, %s: refused with status 1 in %.1f s" % (name, what, took), status == 1,
-                  "status %s, stderr %r" % (status, err[-200:]))
-            check("%s, %s: it says why" % (name, what), wanted in out, repr(out[-300:]))
+            f.write("frames 20000000\nwidth 0\nheight 0\ncolor red\n" + "\n" * 1000)
+        what = "20 million frames declared"
+        started = time.monotonic()
+        status, out, err = run_tool([spritecheck, "--plain", "frames.txt"], workdir)
+        took = time.monotonic() - started
+        check("%s, %s: refused with status 1 in %.1f s, within 700 MB" % (name, what, took),
+              status == 1, "status %s, stderr %r" % (status, err[-200:]))
+        check("%s, %s: it says why" % (name, what),
+              "Didn't have 'end' line at frame end. Instead had: ''" in out, repr(out[-300:]))
 
         with open(os.path.join(workdir, "good.txt"), "w") as f:
             f.write(GOOD_SPRITE)

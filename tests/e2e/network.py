@@ -126,7 +126,7 @@ def pressed_keys(frames):
 
 
 # The winning game is won by this frame (its last key is pressed in frame 1160); the win
-# screen then shows for 10000 frames before the game ends by itself.
+# screen then shows for 150 frames before the game ends by itself.
 WON_BY = 1200
 # After the win each side keeps pressing its own keys, one every BUSY_EVERY frames, held
 # BUSY_HOLD frames, so that input crosses the network to the end.
@@ -311,7 +311,10 @@ def played_through_relay(name, program, root, frames, **network):
     return host, joiner, relays[0].counts(), played
 
 
-SYNCED_FRAMES = 2100  # 70 s
+# The whole winning game: the files run on past its end, which the win screen brings about
+# 1317 frames in, plus the input delay.
+SYNCED_FRAMES = 1500
+WIN_FRAMES = 1317
 
 
 def synced_play_through_a_poor_network(program, root):
@@ -330,8 +333,10 @@ def synced_play_through_a_poor_network(program, root):
     for side in (host, joiner):
         check(name + ": the %s's log counts the frames that waited" % side.name,
               side.waited_frames() is not None, "%r" % side.log()[-3:])
-    frames = recordings_agree(name, program, [host, joiner], 1800)
-    check(name + ": at least 60 s of play", played >= 60 and (frames or 0) >= 1800,
+    frames = recordings_agree(name, program, [host, joiner], WIN_FRAMES)
+    check(name + ": the whole winning game is played, to the win screen's end (%d frames and "
+          "the input delay, about 44 s)" % WIN_FRAMES,
+          played >= 40 and WIN_FRAMES < (frames or 0) < SYNCED_FRAMES,
           "%.0f s, %s frames" % (played, frames))
 
 
@@ -657,7 +662,7 @@ def main():
     swap_timer = os.path.abspath(args.swap_timer)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
 
-    # The minute of synced play runs alongside the short games without windows, which need
+    # The synced game runs alongside the short games without windows, which need
     # little of the machine; the windows come last, alone, as drawing them takes both cores.
     started = time.monotonic()
     synced = threading.Thread(target=guarded, daemon=True,

@@ -53,17 +53,53 @@ source "$here/../scratch.sh"
 bw_scratch_folder pirates-e2e-run
 
 status=0
-echo "== end-to-end: screens, keys, log and failure paths =="
-bounded 600 python3 "$here/e2e.py" "$program" "$root" "${screenshots[@]}" || status=1
-echo "== desktop: smaller screens, focus elsewhere, close request, a stall =="
-bounded 600 python3 "$here/desktop.py" "$program" "$root" "$swap_timer" "${screenshots[@]}" || status=1
-echo "== replay: record and replay pixel for pixel, the winning game, bad files =="
-bounded 300 python3 "$here/replay.py" "$program" "$root" "$swap_timer" || status=1
-echo "== network: two sides in lockstep through a poor network, lost, refused and hostile peers =="
-bounded 240 python3 "$here/network.py" "$program" "$root" "$swap_timer" || status=1
+names=()
+headers=()
+ids=()
+
+# Starts a scenario alongside those already running, its output kept in a file of its own.
+#   start NAME HEADER SECONDS COMMAND...
+start() {
+  local name=$1 header=$2 seconds=$3
+  shift 3
+  bounded_start "$seconds" "$scratch/$name.out" "$@"
+  names+=("$name")
+  headers+=("$header")
+  ids+=("$!")
+}
+
+# Waits for the scenarios started so far and prints each one's output whole, in the order
+# they were started.
+finish() {
+  local i
+  for i in "${!names[@]}"; do
+    bounded_wait "${ids[$i]}" || status=1
+    echo "== ${headers[$i]} =="
+    cat "$scratch/${names[$i]}.out"
+  done
+  names=()
+  headers=()
+  ids=()
+}
+
+# Each scenario has its own virtual screens. The network checks pace two games through a
+# relay, the desktop checks time the frames of one and the soak plays the slow sanitizer
+# build: none of them runs beside another, and the checks that run beside the network
+# leave the two cores room (its windows come last, when those have ended).
+start e2e "end-to-end: screens, keys, log and failure paths" 600 \
+  python3 "$here/e2e.py" "$program" "$root" "${screenshots[@]}"
+start replay "replay: record and replay pixel for pixel, the winning game, bad files" 300 \
+  python3 "$here/replay.py" "$program" "$root" "$swap_timer"
+start network "network: two sides in lockstep through a poor network, lost, refused and hostile peers" 240 \
+  python3 "$here/network.py" "$program" "$root" "$swap_timer"
+finish
+start desktop "desktop: smaller screens, focus elsewhere, close request, a stall" 600 \
+  python3 "$here/desktop.py" "$program" "$root" "$swap_timer" "${screenshots[@]}"
+finish
 if [ "$soak_seconds" != 0 ]; then
-  echo "== soak: ${soak_seconds} s of random keys on $soak_program =="
-  bounded $((${soak_seconds%.*} + 600)) python3 "$here/soak.py" "$soak_program" "$root" \
-    --seconds "$soak_seconds" || status=1
+  start soak "soak: the winning game and ${soak_seconds} s of random keys on $soak_program" \
+    $((${soak_seconds%.*} + 600)) \
+    python3 "$here/soak.py" "$soak_program" "$root" --seconds "$soak_seconds"
+  finish
 fi
 exit $status

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Soak: the game (normally its sanitizer build) played by seeded random presses of every
 game key for a given time, watched for crashes, sanitizer reports and growth of resident
-memory, then ended with Escape.
+memory, then ended with Escape. Random keys seldom get past the first stages, so the whole
+winning game (ROOT's tests/replays/win.bwr) is also verified headless on the same build,
+through every stage and the win screen.
 
 Usage: soak.py PROGRAM ROOT [--seconds N] [--seed S]
 
@@ -12,6 +14,7 @@ import argparse
 import os
 import random
 import signal
+import subprocess
 import sys
 import time
 
@@ -40,6 +43,32 @@ def sanitizer_env(root):
         "UBSAN_OPTIONS": "halt_on_error=1:print_stacktrace=1",
         "LSAN_OPTIONS": "suppressions=%s" % os.path.join(root, "tests", "lsan.supp"),
     }
+
+
+def sanitizer_report(stderr):
+    return [line for line in stderr.splitlines() if any(mark in line for mark in SANITIZER_MARKS)]
+
+
+def winning_game(program, root):
+    """The kept winning game replayed headless with --verify: every state hash must match
+    and the sanitizers must stay silent."""
+    name = "the whole winning game, verified headless"
+    replay = os.path.join(root, "tests", "replays", "win.bwr")
+    env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+    env.update(sanitizer_env(root), ALSOFT_DRIVERS="null")
+    started = time.monotonic()
+    try:
+        done = subprocess.run([program, "--replay", replay, "--verify"], cwd=make_workdir(root),
+                              env=env, capture_output=True, timeout=300, stdin=subprocess.DEVNULL)
+    except subprocess.TimeoutExpired:
+        check(name + ": ends within 300 s", False)
+        return
+    out, err = done.stdout.decode(errors="replace"), done.stderr.decode(errors="replace")
+    check(name + ": every state hash matches, status 0, in %.0f s" % (time.monotonic() - started),
+          done.returncode == 0 and " frames verified, " in out,
+          "status %d, %r" % (done.returncode, out + err[-2000:]))
+    report = sanitizer_report(err)
+    check(name + ": no sanitizer report", not report, "\n".join(err.splitlines()[-30:]))
 
 
 def main_thread_writes(game):
@@ -117,7 +146,7 @@ def soak(program, root, seconds, seed):
                 if ended_by_game:
                     status = game.wait(60)
                     check(name + ": after %.0f s the game ends by itself (both pirates dead) with status 0"
-                          % played, status == 0, "status %s" % status)
+                          % played, status == 0, "status %s, stderr %r" % (status, game.stderr()[-500:]))
                 else:
                     game.key("Escape")
                     status = game.wait(60)
@@ -126,8 +155,8 @@ def soak(program, root, seconds, seed):
             finally:
                 game.stop()
             errors = game.stderr().splitlines()
-            report = [line for line in errors if any(mark in line for mark in SANITIZER_MARKS)]
-            check(name + ": no sanitizer report", not report, "\n".join(errors[-30:]))
+            check(name + ": no sanitizer report", not sanitizer_report(game.stderr()),
+                  "\n".join(errors[-30:]))
             peak = max((kb for _, kb in samples), default=0)
             trend = rss_trend(samples)
             if trend is None:
@@ -154,6 +183,7 @@ def main():
     args = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     try:
+        winning_game(os.path.abspath(args.program), os.path.abspath(args.root))
         soak(os.path.abspath(args.program), os.path.abspath(args.root), args.seconds, args.seed)
     except Exception as error:  # reported as a failed check, after the cleanup has run
         check("soak ran to its end", False, "%s: %s" % (type(error).__name__, error))

@@ -170,7 +170,7 @@ TEST(GameManager, RunStartsNoFrameWhenTheGameIsAlreadyOver) {
 }
 
 TEST(GameManager, StartUpStartsEveryManagerAndSizesTheViewToTheWindow) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   std::filesystem::copy_file(std::filesystem::path(BW_SOURCE_DIR) / bw::FONT_FILE_DEFAULT,
                              bw::FONT_FILE_DEFAULT);
   bw::GameManager &game = bw::GameManager::getInstance();
@@ -198,7 +198,7 @@ TEST(GameManager, StartUpStartsEveryManagerAndSizesTheViewToTheWindow) {
 }
 
 TEST(GameManager, HeadlessItStartsWithoutWindowOrSoundAndRunsFramesWithTheirSession) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   std::filesystem::create_directory("sounds");
   std::ofstream("sounds/tick.wav") << "not read by the audio library";
   bw::GameManager &game = bw::GameManager::getInstance();
@@ -236,7 +236,7 @@ TEST(GameManager, HeadlessItStartsWithoutWindowOrSoundAndRunsFramesWithTheirSess
 }
 
 TEST(GameManager, StartUpStopsAtALogThatCannotBeOpened) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   std::filesystem::create_directory(bw::LOGFILE_NAME);
   bw::GameManager &game = bw::GameManager::getInstance();
 
@@ -250,7 +250,7 @@ TEST(GameManager, StartUpStopsAtALogThatCannotBeOpened) {
 }
 
 TEST(GameManager, StartUpStopsAtAGraphicsManagerThatCannotStart) {
-  bwtest::ScopedTempDir dir;  // no font here, so the graphics manager cannot start
+  bwtest::ScratchFolder dir;  // no font here, so the graphics manager cannot start
   bw::GameManager &game = bw::GameManager::getInstance();
 
   EXPECT_EQ(game.startUp(), -1);

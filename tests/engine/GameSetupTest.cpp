@@ -7,31 +7,18 @@
 #include "GameSetup.h"
 #include "LogManager.h"
 #include "ResourceManager.h"
+#include "ScratchFolder.h"
 #include "paths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-/// A fresh folder under the tests' scratch folder, removed with the value.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const std::string &name)
-      : path(fs::path(BW_TEST_OUTPUT_DIR) / ("game-setup-" + name)) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~ScratchFolder() { fs::remove_all(path); }
-  ScratchFolder(const ScratchFolder &) = delete;
-  ScratchFolder &operator=(const ScratchFolder &) = delete;
-
-  std::string file(const std::string &name) const {
-    std::ofstream(path / name) << "x";
-    return (path / name).string();
-  }
-
-  const fs::path path;
-};
+/// A file of one byte at the path, which it gives back as text.
+std::string touch(const fs::path &file) {
+  std::ofstream(file) << "x";
+  return file.string();
+}
 
 }  // namespace
 
@@ -66,23 +53,23 @@ TEST(GameSetup, TheLogAndStateFolderNamesReachTheLogManagerAndTheStateLog) {
 
 TEST(GameSetup, TheFontIsTheGamesWhenItHasOneElseTheEnginesInstalledOne) {
   bw::GameSetup &setup = bw::GameSetup::getInstance();
-  const ScratchFolder game("game");
-  const ScratchFolder engine("engine");
-  const std::string engine_font = engine.file("bw-font.ttf");
-  setup.setDataFolder(game.path.string());
+  const bwtest::ScratchFolder game;
+  const bwtest::ScratchFolder engine;
+  const std::string engine_font = touch(engine.path() / "bw-font.ttf");
+  setup.setDataFolder(game.path().string());
 
   // No font in the game's data and no engine data known: the game's path, to be reported.
-  EXPECT_EQ(setup.fontPath(), (game.path / "bw-font.ttf").string());
+  EXPECT_EQ(setup.fontPath(), (game.path() / "bw-font.ttf").string());
 
-  bw::GameSetup::noteEngineDataFolder(engine.path.c_str());
+  bw::GameSetup::noteEngineDataFolder(engine.path().c_str());
   EXPECT_EQ(setup.fontPath(), engine_font) << "a game without a font gets the engine's";
 
-  const std::string game_font = game.file("bw-font.ttf");
+  const std::string game_font = touch(game.path() / "bw-font.ttf");
   EXPECT_EQ(setup.fontPath(), game_font) << "the game's own font comes first";
 
   // A font the game chose is never swapped for the engine's, even when it is missing.
   setup.setFont("fonts/mine.ttf");
-  EXPECT_EQ(setup.fontPath(), (game.path / "fonts/mine.ttf").string());
+  EXPECT_EQ(setup.fontPath(), (game.path() / "fonts/mine.ttf").string());
   setup.setFont("/abs/mine.ttf");
   EXPECT_EQ(setup.fontPath(), "/abs/mine.ttf");
 }

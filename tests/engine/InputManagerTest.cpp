@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,14 +121,25 @@ std::string run(const std::string &command) {
   return output;
 }
 
+/// Calls `done` every 10 ms until it returns true or about five seconds have passed; true
+/// if it did. The X server and the window manager answer in their own time.
+bool waitUntil(const std::function<bool()> &done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 /// The X id of the engine's window, found by its title; empty if it never shows up.
 std::string windowId() {
-  for (int attempt = 0; attempt < 100; attempt++) {
-    std::string id = run("xdotool search --name '^Brimwick$' 2>/dev/null");
-    if (!id.empty()) return id.substr(0, id.find('\n'));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return "";
+  std::string found;
+  waitUntil([&found] {
+    found = run("xdotool search --name '^Brimwick$' 2>/dev/null");
+    return !found.empty();
+  });
+  return found.substr(0, found.find('\n'));
 }
 
 void xdotool(const std::string &arguments) {
@@ -146,12 +158,12 @@ std::string oneFrame(std::vector<std::string> &events) {
 /// Calls getInput once per short frame until some event arrives (or about five seconds
 /// pass); returns what that one call delivered.
 std::string nextFrameWithEvents(std::vector<std::string> &events) {
-  for (int frame = 0; frame < 500; frame++) {
-    const std::string delivered = oneFrame(events);
-    if (!delivered.empty()) return delivered;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return "";
+  std::string delivered;
+  waitUntil([&] {
+    delivered = oneFrame(events);
+    return !delivered.empty();
+  });
+  return delivered;
 }
 
 /// The managers started on a private display of the given size, an object recording the
@@ -301,9 +313,7 @@ TEST(InputManager, DeliversPressedThenDownWhileHeldThenReleased) {
 
   // Two held keys come in the order of the engine's keys, whatever the order of pressing.
   xdotool("keydown a keydown Right");
-  for (int frame = 0; frame < 500 && oneFrame(events).find("KEY_DOWN 31") == std::string::npos;
-       frame++)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  waitUntil([&events] { return oneFrame(events).find("KEY_DOWN 31") != std::string::npos; });
   EXPECT_EQ(oneFrame(events), "KEY_DOWN 5, KEY_DOWN 31");
   xdotool("keyup a keyup Right");
 }
@@ -316,16 +326,17 @@ TEST(InputManager, DeliversAClickWithItsPixelThenPressedWhileHeld) {
 
   xdotool("mousemove --window " + id + " 300 200");
   std::string moves;
-  for (int frame = 0; frame < 20 && moves.find("MOVED -1 (300,200)") == std::string::npos; frame++)
-    moves = nextFrameWithEvents(events);
+  waitUntil([&] {
+    moves = oneFrame(events);
+    return moves.find("MOVED -1 (300,200)") != std::string::npos;
+  });
   EXPECT_NE(moves.find("MOVED -1 (300,200)"), std::string::npos) << moves;
 
   xdotool("mousedown 1");
   EXPECT_EQ(nextFrameWithEvents(events), "CLICKED 0 (300,200), PRESSED 0 (0,0)");
   EXPECT_EQ(oneFrame(events), "PRESSED 0 (0,0)");
   xdotool("mouseup 1");
-  for (int wait = 0; wait < 500 && sf::Mouse::isButtonPressed(sf::Mouse::Left); wait++)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  waitUntil([] { return !sf::Mouse::isButtonPressed(sf::Mouse::Left); });
   EXPECT_EQ(oneFrame(events), "");
 
   xdotool("mousedown 3");
@@ -387,10 +398,10 @@ TEST(InputManager, AWindowManagersCloseRequestEndsTheGame) {
   XSendEvent(display, request.xclient.window, False, NoEventMask, &request);
   XCloseDisplay(display);
 
-  for (int frame = 0; frame < 500 && !bw::GameManager::getInstance().getGameOver(); frame++) {
+  waitUntil([] {
     input().getInput();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return bw::GameManager::getInstance().getGameOver();
+  });
   EXPECT_TRUE(bw::GameManager::getInstance().getGameOver());
   EXPECT_EQ(bwtest::logMessages(),
             (Lines{"GraphicsManager started successfully",
@@ -415,8 +426,10 @@ TEST(InputManager, AClickOnASmallerWindowLandsInTheCellUnderThePointer) {
     xdotool("mousemove --window " + id + " " + std::to_string(c.x) + " " + std::to_string(c.y) +
             " click 1");
     std::string clicked;
-    for (int frame = 0; frame < 50 && clicked.find("CLICKED") == std::string::npos; frame++)
-      clicked = nextFrameWithEvents(events);
+    waitUntil([&] {
+      clicked = oneFrame(events);
+      return clicked.find("CLICKED") != std::string::npos;
+    });
     const size_t at = clicked.find("CLICKED 0 (");
     ASSERT_NE(at, std::string::npos) << clicked;
     int x = 0, y = 0;

@@ -26,7 +26,7 @@ TEST(LogManager, IsTheLogManager) {
 }
 
 TEST(LogManager, WritesATimeStampedLineAndCountsItsCharacters) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   ASSERT_EQ(logManager().startUp(), 0);
   EXPECT_TRUE(logManager().isStarted());
 
@@ -58,7 +58,7 @@ TEST(LogManager, WritesATimeStampedLineAndCountsItsCharacters) {
 }
 
 TEST(LogManager, AnEmptyMessageStillGetsItsStampAndLineFeed) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   ASSERT_EQ(logManager().startUp(), 0);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-zero-length"
@@ -71,7 +71,7 @@ TEST(LogManager, AnEmptyMessageStillGetsItsStampAndLineFeed) {
 }
 
 TEST(LogManager, WithFlushOnTheLineIsInTheFileWhenWriteLogReturns) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   ASSERT_EQ(logManager().startUp(), 0);
   logManager().setFlush(true);
 
@@ -83,7 +83,7 @@ TEST(LogManager, WithFlushOnTheLineIsInTheFileWhenWriteLogReturns) {
 }
 
 TEST(LogManager, FlushingSurvivesASecondStartUp) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   ASSERT_EQ(logManager().startUp(), 0);
   logManager().setFlush(true);
   ASSERT_EQ(logManager().startUp(), 0);  // as the game manager's start-up does
@@ -95,7 +95,7 @@ TEST(LogManager, FlushingSurvivesASecondStartUp) {
 }
 
 TEST(LogManager, EachRunAppendsAfterTheEarlierOnes) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   std::ofstream(bw::LOGFILE_NAME) << "00:00:00: from long ago\n";
 
   ASSERT_EQ(logManager().startUp(), 0);
@@ -109,7 +109,7 @@ TEST(LogManager, EachRunAppendsAfterTheEarlierOnes) {
 }
 
 TEST(LogManager, WritesNothingBeforeStartUpOrAfterShutDown) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   EXPECT_EQ(logManager().writeLog("too early"), -1);
   EXPECT_FALSE(std::filesystem::exists(bw::LOGFILE_NAME));
 
@@ -123,7 +123,7 @@ TEST(LogManager, WritesNothingBeforeStartUpOrAfterShutDown) {
 }
 
 TEST(LogManager, StartUpFailsWhenTheLogFileCannotBeOpenedAndSaysWhyOnce) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   std::filesystem::create_directory(bw::LOGFILE_NAME);
 
   testing::internal::CaptureStderr();
@@ -136,7 +136,7 @@ TEST(LogManager, StartUpFailsWhenTheLogFileCannotBeOpenedAndSaysWhyOnce) {
 }
 
 TEST(LogManager, AFullDiskIsToldOnceOnStandardErrorAndWritingGoesOn) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   std::filesystem::create_symlink("/dev/full", bw::LOGFILE_NAME);
   const std::string warning =
       "Cannot write to log file brimwick.log: No space left on device. Log lines are being lost.\n";

@@ -60,7 +60,7 @@ class ScopedEnv {
 }  // namespace
 
 TEST(Paths, TheWorkingFolderWithTheMarkerComesFirstThenTheProgramsOwnData) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   const fs::path root = dir.path();
   const std::string bin = (root / "prefix" / "bin").string();
   const std::string installed = (root / "prefix" / "share" / "brimwick").string();
@@ -111,7 +111,7 @@ TEST(Paths, TheStateLogFileFollowsXdgStateHomeThenHome) {
 }
 
 TEST(Paths, MakeFoldersCreatesPrivateFoldersAndRefusesAFileInTheWay) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   const fs::path root = dir.path();
   fs::create_directory(root / "open");
   fs::permissions(root / "open", fs::perms(0755));
@@ -141,7 +141,7 @@ TEST(Paths, TheProgramFolderHoldsTheRunningProgram) {
 }
 
 TEST(Paths, AnInstalledGameLogsIntoTheStateFolderItCreates) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   const fs::path root = dir.path();
   fs::create_directory(root / "started-here");
   fs::current_path(root / "started-here");
@@ -172,7 +172,7 @@ TEST(Paths, AnInstalledGameLogsIntoTheStateFolderItCreates) {
 }
 
 TEST(Paths, AStateFolderThatCannotBeMadeIsReportedOnStandardError) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   touch(dir.path() / "file");
   bw::LogManager &log_manager = bw::LogManager::getInstance();
 

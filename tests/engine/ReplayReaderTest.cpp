@@ -142,7 +142,7 @@ TEST(ReplayReader, BadFilesAreRefusedWithTheByteAndTheReason) {
   };
   for (const BadFile &c : cases) {
     SCOPED_TRACE(c.name);
-    bwtest::ScopedTempDir dir;
+    bwtest::ScratchFolder dir;
     writeBytes("r.bwr", c.contents);
     bw::ReplayReader reader;
     const int opened = reader.open("r.bwr");
@@ -160,7 +160,7 @@ TEST(ReplayReader, BadFilesAreRefusedWithTheByteAndTheReason) {
 }
 
 TEST(ReplayReader, AMissingFileOrAFolderIsRefusedAtOpen) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   std::filesystem::create_directory("folder.bwr");
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"none.bwr", "none.bwr: cannot open: No such file or directory"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,53 +207,78 @@ TEST(ResourceManager, UnloadingSoundsAndMusicWritesNothing) {
   EXPECT_EQ(resources().loadMusic("tune.ogg", "theme"), 0);
 }
 
-TEST(ResourceManager, HoldsAThousandSpritesAndThenReportsFull) {
-  Resources started;
-  for (int i = 0; i < bw::MAX_SPRITES; i++)
-    ASSERT_EQ(resources().loadSprite("s.txt", "s" + std::to_string(i)), 0) << i;
-  const std::size_t before = bwtest::logMessages().size();
+/// One of the manager's three stores, as the capacity table sees it.
+struct StoreCase {
+  const char *name;
+  int capacity;
+  const char *file;     // a file that loads
+  const char *missing;  // a file that does not exist
+  std::function<int(const std::string &path, const std::string &label)> load;
+  std::function<bool(const std::string &label)> holds;
+  Lines failed;      // what a load of the missing file logs
+  std::string full;  // what a load into the full store logs
+};
 
-  EXPECT_EQ(resources().loadSprite("s.txt", "one too many"), -1);
-  EXPECT_EQ(resources().loadSprite("s.txt", "s0"), -1);
-  EXPECT_EQ(messagesFrom(before), (Lines{"ResourceManager is full of sprites (1000)!",
-                                         "ResourceManager is full of sprites (1000)!"}));
-  EXPECT_NE(resources().getSprite("s999"), nullptr);
-}
+class StoreCapacity : public testing::TestWithParam<StoreCase> {};
 
-TEST(ResourceManager, AFailedSoundLoadKeepsItsSlotFreeUntilTheTableIsFull) {
+// A load that fails keeps its slot free: the store still takes its whole capacity, then
+// refuses the next load with its full message, even one under a label it holds.
+TEST_P(StoreCapacity, AFailedLoadKeepsItsSlotFreeUntilTheStoreIsFull) {
+  const StoreCase &store = GetParam();
   Resources started;
-  for (int i = 0; i < bw::MAX_SOUNDS - 1; i++)
-    ASSERT_EQ(resources().loadSound("tone.wav", "s" + std::to_string(i)), 0) << i;
+  for (int i = 0; i < store.capacity - 1; i++)
+    ASSERT_EQ(store.load(store.file, "r" + std::to_string(i)), 0) << i;
   std::size_t before = bwtest::logMessages().size();
 
-  EXPECT_EQ(resources().loadSound("missing.wav", "missing"), -1);
-  EXPECT_EQ(messagesFrom(before),
-            (Lines{"Loading sound missing.wav", "Failed to load sound missing.wav",
-                   "Failed to load sound!"}));
-  EXPECT_EQ(resources().getSound("missing"), nullptr);
+  EXPECT_EQ(store.load(store.missing, "missing"), -1);
+  EXPECT_EQ(messagesFrom(before), store.failed);
+  EXPECT_FALSE(store.holds("missing"));
 
-  EXPECT_EQ(resources().loadSound("tone.wav", "last"), 0);
+  EXPECT_EQ(store.load(store.file, "last"), 0);
   before = bwtest::logMessages().size();
-  EXPECT_EQ(resources().loadSound("tone.wav", "one too many"), -1);
-  EXPECT_EQ(messagesFrom(before), (Lines{"Trying to load one too many sounds."}));
+  EXPECT_EQ(store.load(store.file, "one too many"), -1);
+  EXPECT_EQ(store.load(store.file, "r0"), -1);
+  EXPECT_EQ(messagesFrom(before), (Lines{store.full, store.full}));
+  EXPECT_TRUE(store.holds("last"));
+  EXPECT_FALSE(store.holds("one too many"));
 }
 
-TEST(ResourceManager, AFailedMusicLoadKeepsItsSlotFreeUntilTheTableIsFull) {
-  Resources started;
-  for (int i = 0; i < bw::MAX_MUSIC - 1; i++)
-    ASSERT_EQ(resources().loadMusic("tune.ogg", "m" + std::to_string(i)), 0) << i;
-  std::size_t before = bwtest::logMessages().size();
-
-  EXPECT_EQ(resources().loadMusic("missing.ogg", "missing"), -1);
-  EXPECT_EQ(messagesFrom(before), (Lines{"Loading music file missing.ogg",
-                                         "Failed to load missing.ogg", "Failed to load music!"}));
-  EXPECT_EQ(resources().getMusic("missing"), nullptr);
-
-  EXPECT_EQ(resources().loadMusic("tune.ogg", "last"), 0);
-  before = bwtest::logMessages().size();
-  EXPECT_EQ(resources().loadMusic("tune.ogg", "one too many"), -1);
-  EXPECT_EQ(messagesFrom(before), (Lines{"Trying to load one too many pieces of music."}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    ResourceManager, StoreCapacity,
+    testing::Values(
+        StoreCase{"Sprites",
+                  bw::MAX_SPRITES,
+                  "s.txt",
+                  "missing.txt",
+                  [](const std::string &path, const std::string &label) {
+                    return resources().loadSprite(path, label);
+                  },
+                  [](const std::string &label) { return resources().getSprite(label) != nullptr; },
+                  {"Reading in missing.txt sprite file.", "ResourceManager unable to load sprite!"},
+                  "ResourceManager is full of sprites (1000)!"},
+        StoreCase{"Sounds",
+                  bw::MAX_SOUNDS,
+                  "tone.wav",
+                  "missing.wav",
+                  [](const std::string &path, const std::string &label) {
+                    return resources().loadSound(path, label);
+                  },
+                  [](const std::string &label) { return resources().getSound(label) != nullptr; },
+                  {"Loading sound missing.wav", "Failed to load sound missing.wav",
+                   "Failed to load sound!"},
+                  "Trying to load one too many sounds."},
+        StoreCase{"Music",
+                  bw::MAX_MUSIC,
+                  "tune.ogg",
+                  "missing.ogg",
+                  [](const std::string &path, const std::string &label) {
+                    return resources().loadMusic(path, label);
+                  },
+                  [](const std::string &label) { return resources().getMusic(label) != nullptr; },
+                  {"Loading music file missing.ogg", "Failed to load missing.ogg",
+                   "Failed to load music!"},
+                  "Trying to load one too many pieces of music."}),
+    [](const testing::TestParamInfo<StoreCase> &row) { return std::string(row.param.name); });
 
 TEST(ResourceManager, ShutDownDeletesEverythingAndEmptiesTheTables) {
   Resources started;
@@ -289,12 +315,12 @@ TEST(ResourceManager, RelativePathsAreReadFromTheDataFolder) {
   // Every kind of resource is read from there; the working folder holds none of them.
   std::string folder;
   {
-    bwtest::ScopedTempDir data;
+    bwtest::ScratchFolder data;
     writeSprite("s.txt");
     EXPECT_TRUE(bwtest::writeTone("tone.wav"));
     EXPECT_TRUE(bwtest::writeTone("tune.ogg"));
     folder = data.path().string();
-    bwtest::ScopedTempDir elsewhere;
+    bwtest::ScratchFolder elsewhere;
     resources().setDataFolder(folder);
     resources().startUp();
     EXPECT_EQ(resources().loadSprite("s.txt", "s"), 0);

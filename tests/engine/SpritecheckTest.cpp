@@ -61,7 +61,7 @@ const char *const BAD = "frames 1\nwidth 3\n";
 }  // namespace
 
 TEST(Spritecheck, ShowsAGoodFileFrameByFrameAndLeavesNoLog) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   writeFile("good sprite.txt", GOOD);
 
   const ToolRun run = spritecheck({"--plain", "good sprite.txt"});
@@ -74,7 +74,7 @@ TEST(Spritecheck, ShowsAGoodFileFrameByFrameAndLeavesNoLog) {
 }
 
 TEST(Spritecheck, ColoursEachFrameInTheSpritesColour) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   writeFile("good.txt", GOOD);
   const ToolRun run = spritecheck({"good.txt"});
   EXPECT_EQ(run.status, 0);
@@ -82,7 +82,7 @@ TEST(Spritecheck, ColoursEachFrameInTheSpritesColour) {
 }
 
 TEST(Spritecheck, ABadFileFailsWithTheLoadersMessages) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   writeFile("good.txt", GOOD);
   writeFile("bad.txt", BAD);
 
@@ -98,7 +98,7 @@ TEST(Spritecheck, ABadFileFailsWithTheLoadersMessages) {
 }
 
 TEST(Spritecheck, KeepsTheLogInTheWorkingFolderWhenAsked) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   writeFile("bad.txt", BAD);
   const ToolRun run = spritecheck({"--log", "bad.txt"});
   EXPECT_EQ(run.status, 1);
@@ -107,14 +107,14 @@ TEST(Spritecheck, KeepsTheLogInTheWorkingFolderWhenAsked) {
 }
 
 TEST(Spritecheck, WithoutFilesOrWithAnUnknownOptionItIsAUsageError) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   EXPECT_EQ(spritecheck({}).status, 2);
   EXPECT_EQ(spritecheck({"--colour"}).status, 2);
   EXPECT_FALSE(std::filesystem::exists(bw::LOGFILE_NAME));
 }
 
 TEST(Spritecheck, ShowsControlCharactersEscaped) {
-  bwtest::ScopedTempDir dir;
+  bwtest::ScratchFolder dir;
   // A cell and a wrong end line that would retitle the terminal and ring its bell.
   writeFile("cells.txt", "frames 1\nwidth 3\nheight 1\ncolor red\na\033b\nend\neof\n");
   writeFile("title\033.txt", "frames 1\nwidth 3\nheight 1\ncolor red\nabc\n\033]0;x\007\neof\n");

@@ -1,16 +1,10 @@
 #ifndef BW_TEST_OBJECTS_H
 #define BW_TEST_OBJECTS_H
 
-// Small helpers shared by the engine tests: a temporary working folder, a world that is
-// started and shut down around a test, and an object that records what happens to it.
+// Small helpers shared by the engine tests: a log in a temporary working folder, a world
+// that is started and shut down around a test, and an object that records what happens to it.
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,48 +19,10 @@
 #include "ObjectList.h"
 #include "ObjectListIterator.h"
 #include "Position.h"
+#include "ScratchFolder.h"
 #include "WorldManager.h"
 
 namespace bwtest {
-
-/// Moves the process into a fresh temporary folder for the life of the value, then back,
-/// removing the folder. Keeps each test's log file and other files to itself.
-class ScopedTempDir {
- public:
-  ScopedTempDir() : old_dir(std::filesystem::current_path()) {
-    char name[] = "/tmp/bw-test-XXXXXX";
-    if (mkdtemp(name) == nullptr) std::abort();
-    dir = name;
-    std::filesystem::current_path(dir);
-  }
-  ~ScopedTempDir() {
-    std::filesystem::current_path(old_dir);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
-  ScopedTempDir(const ScopedTempDir &) = delete;
-  ScopedTempDir &operator=(const ScopedTempDir &) = delete;
-
-  const std::filesystem::path &path() const { return dir; }
-
- private:
-  std::filesystem::path old_dir;
-  std::filesystem::path dir;
-};
-
-inline std::string readFile(const std::filesystem::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline std::vector<std::string> readLines(const std::filesystem::path &path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 /// The log's lines with their "HH:MM:SS: " stamps cut off.
 inline std::vector<std::string> logMessages() {
@@ -86,7 +42,7 @@ class ScopedLog {
   ~ScopedLog() { bw::LogManager::getInstance().shutDown(); }
 
  private:
-  ScopedTempDir dir;
+  ScratchFolder folder;
 };
 
 inline std::string str(bw::Position p) {

@@ -75,6 +75,9 @@ TEST(Utility, CoordinatesSaturateAtTheIntLimits) {
   EXPECT_EQ(bw::saturatedSubtract(least, 1), least);
   EXPECT_EQ(bw::saturatedSubtract(most, least), most);
   EXPECT_EQ(bw::saturatedAdd(most, least), -1);
+  EXPECT_EQ(bw::clampToInt(int64_t{most} + 1), most);
+  EXPECT_EQ(bw::clampToInt(int64_t{least} - 1), least);
+  EXPECT_EQ(bw::clampToInt(-7), -7);
 
   // A box reaching past the limit still meets the boxes at the limit, and no others.
   const Box edge(Position(most - 1, least), 5, 5);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics.hpp>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -134,17 +135,30 @@ inline void drawCellByCell(const std::vector<CellDrawing> &cells) {
   }
 }
 
-/// How many pixels of two pictures of one size differ; the first few go to `first`.
+/// How many pixels of two pictures of one size differ (-1 if their sizes differ); the first
+/// few go to `first`. The buffers are compared whole first; only pictures that differ are
+/// walked pixel by pixel.
 inline int differingPixels(const sf::Image &a, const sf::Image &b, std::string *first = nullptr) {
+  if (first != nullptr) first->clear();
+  if (a.getSize() != b.getSize()) {
+    if (first != nullptr) *first = " the pictures are of different sizes";
+    return -1;
+  }
+  const size_t pixel_count = static_cast<size_t>(a.getSize().x) * a.getSize().y;
+  if (std::memcmp(a.getPixelsPtr(), b.getPixelsPtr(), pixel_count * 4) == 0) return 0;
   int differing = 0;
   std::ostringstream text;
-  for (unsigned y = 0; y < a.getSize().y; y++)
-    for (unsigned x = 0; x < a.getSize().x; x++)
-      if (a.getPixel(x, y) != b.getPixel(x, y)) {
-        if (differing++ < 10)
-          text << " (" << x << "," << y << ") " << str(a.getPixel(x, y)) << " vs "
-               << str(b.getPixel(x, y));
-      }
+  const sf::Uint8 *pixel_a = a.getPixelsPtr();
+  const sf::Uint8 *pixel_b = b.getPixelsPtr();
+  for (size_t i = 0; i < pixel_count; i++, pixel_a += 4, pixel_b += 4) {
+    if (std::memcmp(pixel_a, pixel_b, 4) == 0) continue;
+    if (differing++ < 10) {
+      const unsigned x = static_cast<unsigned>(i % a.getSize().x);
+      const unsigned y = static_cast<unsigned>(i / a.getSize().x);
+      text << " (" << x << "," << y << ") " << str(a.getPixel(x, y)) << " vs "
+           << str(b.getPixel(x, y));
+    }
+  }
   if (first != nullptr) *first = text.str();
   return differing;
 }

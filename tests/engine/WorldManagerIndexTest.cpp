@@ -14,14 +14,13 @@
 #include "Event.h"
 #include "EventCollision.h"
 #include "EventOut.h"
-#include "GraphicsManager.h"
+#include "ListWalkWorld.h"
 #include "Object.h"
 #include "ObjectList.h"
 #include "ObjectListIterator.h"
 #include "Position.h"
 #include "TestObjects.h"
 #include "WorldManager.h"
-#include "utility.h"
 
 using bw::Box;
 using bw::Position;
@@ -32,47 +31,15 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-/// The collision test of the world, as a walk over every object in list order.
+/// The world's collision test as a walk over the whole list as it is now.
 bw::ObjectList listWalkCollisions(const bw::Object *object, Position where) {
-  bw::ObjectList found;
-  const Box moved = bw::getWorldBox(object, where);
-  const bw::ObjectList all = world().getAllObjects();
-  for (bw::ObjectListIterator it(&all); !it.isDone(); it.next()) {
-    bw::Object *other = it.currentObject();
-    if (other == object || !other->isSolid()) continue;
-    if (bw::boxIntersectsBox(bw::getWorldBox(other), moved)) found.insert(other);
-  }
-  return found;
+  return bwtest::listWalkCollisions(world().getAllObjects(), object, where);
 }
 
-bool onScreen(Position p) {
-  const bw::GraphicsManager &graphics = bw::GraphicsManager::getInstance();
-  return p.getX() >= 0 && p.getX() < graphics.getHorizontal() && p.getY() >= 0 &&
-         p.getY() < graphics.getVertical();
-}
-
-/// The world's move, with the collision test walking the list.
+/// The world's move with its collision test walking the whole list as it is now: the
+/// movement walk sees objects that handlers append while it runs.
 int listWalkMove(bw::Object *object, Position where) {
-  if (object->isSolid()) {
-    const bw::ObjectList collisions = listWalkCollisions(object, where);
-    bool may_move = true;
-    for (bw::ObjectListIterator it(&collisions); !it.isDone(); it.next()) {
-      bw::Object *other = it.currentObject();
-      const bw::EventCollision collision(object, other, where);
-      object->eventHandler(&collision);
-      other->eventHandler(&collision);
-      if (object->getSolidness() == bw::BLOCKING && other->getSolidness() == bw::BLOCKING)
-        may_move = false;
-    }
-    if (!may_move) return -1;
-  }
-  const bool was_on_screen = onScreen(object->getPosition());
-  object->setPosition(where);
-  if (was_on_screen && !onScreen(where)) {
-    const bw::EventOut out;
-    object->eventHandler(&out);
-  }
-  return 0;
+  return bwtest::listWalkMove(world().getAllObjects(), object, where);
 }
 
 /// The n-th object of the world, reading the list afresh: the movement walk sees objects

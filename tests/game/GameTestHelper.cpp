@@ -1,8 +1,6 @@
 #include "GameTestHelper.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -39,34 +37,17 @@ void linkDataFolder(const fs::path &folder, const std::string &name,
 
 }  // namespace
 
-ScratchFolder::ScratchFolder(const std::vector<std::string> &missing) {
-  original_folder = fs::current_path().string();
-  std::string pattern = (fs::temp_directory_path() / "bw-game-XXXXXX").string();
-  temp_folder = mkdtemp(&pattern[0]);
-  const fs::path folder(temp_folder);
-  linkDataFolder(folder, "sprites", missing);
-  linkDataFolder(folder, "sounds", missing);
-  fs::create_symlink(fs::path(BW_SOURCE_DIR) / "bw-font.ttf", folder / "bw-font.ttf");
-  fs::current_path(folder);
+DataFolder::DataFolder(const std::vector<std::string> &missing) {
+  linkDataFolder(path(), "sprites", missing);
+  linkDataFolder(path(), "sounds", missing);
+  fs::create_symlink(fs::path(BW_SOURCE_DIR) / "bw-font.ttf", path() / "bw-font.ttf");
 }
 
-ScratchFolder::~ScratchFolder() {
-  fs::current_path(original_folder);
-  std::error_code ignored;
-  fs::remove_all(temp_folder, ignored);
+std::vector<std::string> DataFolder::logLines() const {
+  return bwtest::readLines(path() / "brimwick.log");
 }
 
-std::vector<std::string> ScratchFolder::logLines() const {
-  std::vector<std::string> lines;
-  std::ifstream log(fs::path(temp_folder) / "brimwick.log");
-  std::string line;
-  while (std::getline(log, line)) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-bool ScratchFolder::logHas(const std::string &text) const {
+bool DataFolder::logHas(const std::string &text) const {
   for (const std::string &line : logLines()) {
     if (line.find(text) != std::string::npos) {
       return true;
@@ -76,7 +57,7 @@ bool ScratchFolder::logHas(const std::string &text) const {
 }
 
 GameSession::GameSession(bool load_resources, const std::vector<std::string> &missing)
-    : ScratchFolder(missing) {
+    : DataFolder(missing) {
   bw::GameManager &game_manager = bw::GameManager::getInstance();
   bw::LogManager::getInstance().startUp();
   bw::LogManager::getInstance().setFlush(true);

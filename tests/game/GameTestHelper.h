@@ -11,32 +11,25 @@
 #include "InputFrame.h"
 #include "Object.h"
 #include "Position.h"
+#include "ScratchFolder.h"
 
 class Level;
 
-/// A fresh temporary folder that links the game's data files (all but those named in
-/// missing) and is the working folder while it lives; it goes when the object goes.
-class ScratchFolder {
+/// A scratch folder that links the game's data files (all but those named in missing) and
+/// is the working folder while it lives; it goes when the object goes.
+class DataFolder : public bwtest::ScratchFolder {
  public:
-  explicit ScratchFolder(const std::vector<std::string> &missing = {});
-  ~ScratchFolder();
-
-  ScratchFolder(const ScratchFolder &) = delete;
-  ScratchFolder &operator=(const ScratchFolder &) = delete;
+  explicit DataFolder(const std::vector<std::string> &missing = {});
 
   /// The lines of brimwick.log so far.
   std::vector<std::string> logLines() const;
   /// True when some line of brimwick.log contains text.
   bool logHas(const std::string &text) const;
-
- private:
-  std::string original_folder;
-  std::string temp_folder;
 };
 
 /// Starts the real managers (window under Xvfb) in a scratch folder, loads the game's
 /// resources and, when it goes, shuts every manager down.
-class GameSession : public ScratchFolder {
+class GameSession : public DataFolder {
  public:
   explicit GameSession(bool load_resources = true, const std::vector<std::string> &missing = {});
   ~GameSession();
@@ -44,7 +37,7 @@ class GameSession : public ScratchFolder {
 
 /// Starts only the log and the world in a scratch folder, for decisions that need no
 /// window, sound or sprite: actors are built without sprites, so their boxes are one cell.
-class WorldSession : public ScratchFolder {
+class WorldSession : public DataFolder {
  public:
   WorldSession();
   ~WorldSession();

@@ -248,16 +248,55 @@ TEST(LevelRoster, TheFirstFourthAndWinScreensSetTheColours) {
   EXPECT_EQ(ground->getColor(), bw::WHITE);
 }
 
-TEST(LevelRoster, TheWinScreenAnimatesItsChestAndEndsTheGameOnItsTenThousandthStep) {
+TEST(LevelRoster, TheWinScreenAnimatesItsChestAndEndsTheGameOnItsHundredAndFiftiethStep) {
   GameSession session;
   Level *win = new LevelWin;
-  EXPECT_EQ(win->getLevelCountdown(), 10000);
+  EXPECT_EQ(win->getLevelCountdown(), 150);
   EXPECT_EQ(win->getSpriteSlowdown(), 20);
-  countDown(9999);
+  countDown(149);
   EXPECT_FALSE(gameOver());
   sendStep();
   EXPECT_TRUE(gameOver());
   EXPECT_EQ(countType("Hero"), 0);
+}
+
+// The win screen's first frames as the loop plays them: the chest shows at once on black,
+// turns through its six pictures 20 frames apiece, and nothing else comes, whatever the
+// players press.
+TEST(LevelRoster, TheWinScreenShowsItsChestTurningFromItsFirstFrame) {
+  GameSession session;
+  Level *win = new LevelWin;
+  const bw::Sprite *chest = bw::ResourceManager::getInstance().getSprite("winrar");
+  ASSERT_NE(chest, nullptr);
+  ASSERT_EQ(win->getSprite(), chest);
+  const std::string first_picture = chest->getFrame(0).getString();
+  const size_t drawn = first_picture.find_first_not_of(' ');
+  ASSERT_NE(drawn, std::string::npos);
+  const bw::Position cell(win->getPosition().getX() + static_cast<int>(drawn) % chest->getWidth(),
+                          win->getPosition().getY() + static_cast<int>(drawn) / chest->getWidth());
+  EXPECT_TRUE(cellShows(cell, chest->getColor())) << "the chest shows before the first frame";
+  EXPECT_EQ(bw::GraphicsManager::getInstance().getBackgroundColor(), bw::BLACK);
+
+  // The frames only need the cell grid: a small window makes them cheap.
+  bw::GraphicsManager::getInstance().getWindow()->setSize(sf::Vector2u(256, 192));
+  FrameDriver frames;
+  std::vector<int> pictures;  // the pictures in the order shown
+  std::vector<int> lengths;   // the frames each was shown
+  for (int frame = 0; frame < 130; frame++) {
+    frames.press(frame % 2 ? Key::W : Key::I);
+    frames.frame();
+    frames.release(frame % 2 ? Key::W : Key::I);
+    ASSERT_FALSE(gameOver()) << "frame " << frame;
+    EXPECT_EQ(countType("Hero") + countType("Foe") + countType("Corporal") + countType("Bullet"), 0)
+        << "frame " << frame;
+    if (pictures.empty() || pictures.back() != win->getSpriteIndex()) {
+      pictures.push_back(win->getSpriteIndex());
+      lengths.push_back(0);
+    }
+    lengths.back()++;
+  }
+  ASSERT_EQ(pictures, (std::vector<int>{0, 1, 2, 3, 4, 5, 0}));
+  EXPECT_EQ(std::vector<int>(lengths.begin() + 1, lengths.end() - 1), std::vector<int>(5, 20));
 }
 
 TEST(LevelRoster, AWinScreenWithoutItsPictureEndsTheGameAfterThirtySteps) {

@@ -28,13 +28,16 @@
 #include "ReplayRecorder.h"
 #include "ReplayWriter.h"
 #include "ResourceManager.h"
+#include "ScratchFolder.h"
 #include "WorldManager.h"
 #include "game.h"
-#include "replays.h"
 
 using bw::Input::Key;
 
 namespace {
+
+/// The winning two-player game of the playthrough test, kept as a replay file.
+const std::string WINNING_REPLAY = BW_SOURCE_DIR "/tests/replays/win.bwr";
 
 struct HeroKeys {
   Key jump;
@@ -48,6 +51,9 @@ const HeroKeys FIRST_KEYS = {Key::W, Key::A, Key::D, Key::E, Key::R};
 const HeroKeys SECOND_KEYS = {Key::I, Key::J, Key::L, Key::O, Key::P};
 
 const int GROUND_ROW = 27;
+// Each stage's title shows for this many steps; the win screen for its own count.
+const int TITLE_STEPS = 30;
+const int WIN_SCREEN_STEPS = 150;
 
 /// The key set that a key belongs to.
 const HeroKeys &keysOf(Key key) {
@@ -288,9 +294,10 @@ class Game {
     if (!level) return;
     const int countdown = level->getLevelCountdown();
     if (stages.empty() || stageName(level) != stages.back().name) {
-      // Counts down from 30, or 10000 on the win screen; this frame's step may be its first.
+      // Counts down from the title's steps or the win screen's; this frame's step may be its
+      // first.
       const std::string name = stageName(level);
-      const int start = name == "LevelWin" ? 10000 : 30;
+      const int start = name == "LevelWin" ? WIN_SCREEN_STEPS : TITLE_STEPS;
       stages.push_back({name, step + 1 - (start - countdown)});
     }
     Stage &stage = stages.back();
@@ -336,7 +343,7 @@ struct HeadlessReplay {
 };
 
 HeadlessReplay replayHeadless(const std::string &path) {
-  ScratchFolder folder;
+  DataFolder folder;
   bw::RandomSource::getInstance().seed(1);  // as a fresh program starts it
   bw::GameManager &game_manager = bw::GameManager::getInstance();
   bw::LogManager::getInstance().startUp();
@@ -375,7 +382,8 @@ TEST(Playthrough, TwoPlayersWinAllFiveStagesAndTheWinScreenEndsTheGame) {
   game.startPlaying();
   ASSERT_TRUE(game.playUntil(gameOver, 30000)) << "the game did not end";
   ASSERT_EQ(recorder.finish(), 0);
-  EXPECT_EQ(readBytes(recorded), readBytes(WINNING_REPLAY))
+  // Compared whole: a listing of two files of binary records would tell nothing.
+  EXPECT_TRUE(bwtest::readFile(recorded) == bwtest::readFile(WINNING_REPLAY))
       << "the winning game is not the one kept in " << WINNING_REPLAY
       << "; if the game was meant to change, copy " << recorded << " there";
 
@@ -388,15 +396,16 @@ TEST(Playthrough, TwoPlayersWinAllFiveStagesAndTheWinScreenEndsTheGame) {
   for (size_t i = 0; i < game.stages.size(); i++) {
     const Stage &stage = game.stages[i];
     SCOPED_TRACE(stage.name);
-    EXPECT_EQ(stage.spawn_step - stage.first_step, stage.name == "LevelWin" ? 9999 : 29)
-        << "the stage's actors come on its 30th step";
+    EXPECT_EQ(stage.spawn_step - stage.first_step,
+              (stage.name == "LevelWin" ? WIN_SCREEN_STEPS : TITLE_STEPS) - 1)
+        << "the stage's actors come on the last step of its countdown";
     EXPECT_EQ(stage.heroes, stage.name == "LevelWin" ? 0 : 2);
     EXPECT_EQ(stage.foes, expected_foes[i]);
   }
   EXPECT_FALSE(game.actors_during_title) << "nothing of a stage exists during its title";
   EXPECT_EQ(game.game_over_step, game.stages.back().spawn_step)
-      << "the game ends on the win screen's 10000th step";
-  EXPECT_EQ(game.game_over_step, 11166);
+      << "the game ends on the win screen's last step";
+  EXPECT_EQ(game.game_over_step, 1166 + WIN_SCREEN_STEPS);
 
   // The whole game is deterministic: the same stages start on the same steps every run.
   std::vector<std::pair<std::string, int>> starts;
@@ -430,7 +439,7 @@ TEST(Playthrough, EscapeEndsTheGameOnEveryScreen) {
       {"second picture", 1, [] { return true; }},
       {"title of the third stage", 2, stage_at("Level3", 1, 20)},
       {"play of the third stage", 2, stage_at("Level3", -1000, -10)},
-      {"win screen", 2, stage_at("LevelWin", 1, 9990)},
+      {"win screen", 2, stage_at("LevelWin", 1, WIN_SCREEN_STEPS - 10)},
   };
   for (const Moment &moment : moments) {
     SCOPED_TRACE(moment.screen);
@@ -448,13 +457,13 @@ TEST(Playthrough, EscapeEndsTheGameOnEveryScreen) {
 TEST(Playthrough, TheKeptWinningGameReplaysHeadlessToTheWinScreen) {
   const HeadlessReplay replay = replayHeadless(WINNING_REPLAY);
   EXPECT_EQ(replay.outcome, bw::ReplayPlayer::ENDED) << replay.message;
-  EXPECT_EQ(replay.frames, 11167);
+  EXPECT_EQ(replay.frames, 1167 + WIN_SCREEN_STEPS);
   EXPECT_EQ(replay.last_stage, "LevelWin");
 }
 
 TEST(Playthrough, AReplayWithOneFrameChangedIsCaughtAtTheNextHash) {
   // In a copy of the game, the first key pressed after frame 1000 is the other way to walk.
-  ScratchFolder folder;
+  DataFolder folder;
   bw::ReplayReader reader;
   ASSERT_EQ(reader.open(WINNING_REPLAY), 0);
   bw::ReplayWriter writer;

@@ -9,14 +9,12 @@
 #include "Box.h"
 #include "Event.h"
 #include "EventCollision.h"
-#include "EventOut.h"
-#include "GraphicsManager.h"
+#include "ListWalkWorld.h"
 #include "Object.h"
 #include "ObjectList.h"
 #include "ObjectListIterator.h"
 #include "Position.h"
 #include "WorldManager.h"
-#include "utility.h"
 
 namespace {
 
@@ -119,43 +117,7 @@ void turnBackIntoTheWorld() {
   }
 }
 
-bool onScreen(bw::Position p) {
-  const bw::GraphicsManager &graphics = bw::GraphicsManager::getInstance();
-  return p.getX() >= 0 && p.getX() < graphics.getHorizontal() && p.getY() >= 0 &&
-         p.getY() < graphics.getVertical();
-}
-
-/// The reference move: the world manager's moveObject with a collision test that walks
-/// every object of the world.
-void listWalkMove(const bw::ObjectList &objects, bw::Object *object, bw::Position where) {
-  if (object->isSolid()) {
-    bw::ObjectList collisions;
-    const bw::Box moved = bw::getWorldBox(object, where);
-    for (bw::ObjectListIterator it(&objects); !it.isDone(); it.next()) {
-      bw::Object *other = it.currentObject();
-      if (other == object || !other->isSolid()) continue;
-      if (bw::boxIntersectsBox(bw::getWorldBox(other), moved)) collisions.insert(other);
-    }
-    bool may_move = true;
-    for (bw::ObjectListIterator it(&collisions); !it.isDone(); it.next()) {
-      bw::Object *other = it.currentObject();
-      const bw::EventCollision collision(object, other, where);
-      object->eventHandler(&collision);
-      other->eventHandler(&collision);
-      if (object->getSolidness() == bw::BLOCKING && other->getSolidness() == bw::BLOCKING)
-        may_move = false;
-    }
-    if (!may_move) return;
-  }
-  const bool was_on_screen = onScreen(object->getPosition());
-  object->setPosition(where);
-  if (was_on_screen && !onScreen(where)) {
-    const bw::EventOut out;
-    object->eventHandler(&out);
-  }
-}
-
-/// The reference update: the world manager's movement walk over listWalkMove.
+/// The reference update: the world manager's movement walk, each move walking the list.
 void listWalkUpdate() {
   const bw::ObjectList objects = bw::WorldManager::getInstance().getAllObjects();
   for (bw::ObjectListIterator it(&objects); !it.isDone(); it.next()) {
@@ -164,7 +126,7 @@ void listWalkUpdate() {
     const int y_step = object->getYVelocityStep();
     if (x_step == 0 && y_step == 0) continue;
     const bw::Position p = object->getPosition();
-    listWalkMove(objects, object, bw::Position(p.getX() + x_step, p.getY() + y_step));
+    bwtest::listWalkMove(objects, object, bw::Position(p.getX() + x_step, p.getY() + y_step));
   }
 }
 
