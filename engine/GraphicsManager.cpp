@@ -89,10 +89,9 @@ int GraphicsManager::startUp() {
   const sf::Vector2u size =
       fittedWindowSize(area.getWidth(), area.getHeight(), horizontal_pixels, vertical_pixels);
   // The close button lets the window manager ask the game to end; the window keeps its size.
-  window =
-      std::make_unique<sf::RenderWindow>(sf::VideoMode(size.x, size.y, 32),
-                                         GameSetup::getInstance().getTitle(),
-                                         sf::Style::Titlebar | sf::Style::Close);
+  window = std::make_unique<sf::RenderWindow>(sf::VideoMode(size.x, size.y, 32),
+                                              GameSetup::getInstance().getTitle(),
+                                              sf::Style::Titlebar | sf::Style::Close);
   // At the top of the usable area, centred across it, so that all of the window shows.
   const int left = area.getX() + std::max(0, (area.getWidth() - static_cast<int>(size.x)) / 2);
   window->setPosition(sf::Vector2i(left, area.getY()));
