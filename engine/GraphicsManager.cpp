@@ -72,7 +72,7 @@ GraphicsManager::GraphicsManager()
   setType("GraphicsManager");
 }
 
-GraphicsManager::~GraphicsManager() { shutDown(); }
+GraphicsManager::~GraphicsManager() { GraphicsManager::shutDown(); }
 
 GraphicsManager &GraphicsManager::getInstance() {
   static GraphicsManager graphics_manager;

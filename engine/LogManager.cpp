@@ -39,7 +39,7 @@ LogManager::LogManager()
   setType("LogManager");
 }
 
-LogManager::~LogManager() { shutDown(); }
+LogManager::~LogManager() { LogManager::shutDown(); }
 
 LogManager &LogManager::getInstance() {
   static LogManager *log_manager = new LogManager;

@@ -323,7 +323,7 @@ ResourceManager::ResourceManager()
 
 ResourceManager::~ResourceManager() {
   if (isStarted()) {
-    shutDown();
+    ResourceManager::shutDown();
   }
 }
 
