@@ -23,6 +23,7 @@ sf::Vector2u fittedWindowSize(int usable_width, int usable_height, int full_widt
   }
   // Whole steps of the full size's smallest ratio (4 x 3 for 2048 x 1536) keep the shape exact.
   const int step = std::gcd(full_width, full_height);
+  if (step == 0) return sf::Vector2u(0, 0);  // no full size to keep the shape of
   const int unit_width = full_width / step;
   const int unit_height = full_height / step;
   const int units = std::max(1, std::min(usable_width / unit_width, usable_height / unit_height));
@@ -63,7 +64,7 @@ GraphicsManager::GraphicsManager()
   setType("GraphicsManager");
 }
 
-GraphicsManager::~GraphicsManager() { shutDown(); }
+GraphicsManager::~GraphicsManager() { GraphicsManager::shutDown(); }
 
 GraphicsManager &GraphicsManager::getInstance() {
   static GraphicsManager graphics_manager;

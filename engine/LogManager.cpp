@@ -38,7 +38,7 @@ LogManager::LogManager() : do_flush(false), log_file(nullptr), log_path(), failu
   setType("LogManager");
 }
 
-LogManager::~LogManager() { shutDown(); }
+LogManager::~LogManager() { LogManager::shutDown(); }
 
 LogManager &LogManager::getInstance() {
   static LogManager *log_manager = new LogManager;

@@ -295,7 +295,7 @@ ResourceManager::ResourceManager()
 
 ResourceManager::~ResourceManager() {
   if (isStarted()) {
-    shutDown();
+    ResourceManager::shutDown();
   }
 }
 

@@ -60,8 +60,10 @@ void drawCellByCell(sf::RenderTarget &target, const sf::Font &font, const std::v
   const sf::Vector2f shown = CELL_SIZE * scale;
   const unsigned size = static_cast<unsigned>(CELL_SIZE.x * scale * 2);
   for (const Cell &cell : cells) {
-    const float px = static_cast<float>(static_cast<int>(cell.view.getX() * shown.x));
-    const float py = static_cast<float>(static_cast<int>(cell.view.getY() * shown.y));
+    const float px =
+        static_cast<float>(static_cast<int>(static_cast<float>(cell.view.getX()) * shown.x));
+    const float py =
+        static_cast<float>(static_cast<int>(static_cast<float>(cell.view.getY()) * shown.y));
     sf::RectangleShape rectangle(sf::Vector2f(shown.x, shown.y - scale));
     rectangle.setFillColor(cell.background);
     rectangle.setPosition(px + shown.x / 2 - 5 * scale, py + shown.y / 2 - 8 * scale);
@@ -72,10 +74,11 @@ void drawCellByCell(sf::RenderTarget &target, const sf::Font &font, const std::v
     const float top = py + static_cast<float>(size) + glyph.bounds.top - 1;
     const float right = left + glyph.bounds.width + 2;
     const float bottom = top + glyph.bounds.height + 2;
-    const float tex_left = glyph.textureRect.left - 1.f;
-    const float tex_top = glyph.textureRect.top - 1.f;
-    const float tex_right = tex_left + glyph.textureRect.width + 2;
-    const float tex_bottom = tex_top + glyph.textureRect.height + 2;
+    const sf::FloatRect texture(glyph.textureRect);
+    const float tex_left = texture.left - 1.f;
+    const float tex_top = texture.top - 1.f;
+    const float tex_right = tex_left + texture.width + 2;
+    const float tex_bottom = tex_top + texture.height + 2;
     const sf::Vertex quad[] = {
         sf::Vertex({left, top}, cell.color, {tex_left, tex_top}),
         sf::Vertex({right, top}, cell.color, {tex_right, tex_top}),

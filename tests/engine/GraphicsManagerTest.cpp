@@ -382,20 +382,23 @@ void drawCellByCellAtWindowPixels(const std::vector<bwtest::CellDrawing> &cells)
     const bw::Position p = graphics().spacesToPixels(cell.view);
     sf::RectangleShape rectangle(sf::Vector2f(w, h - 1));
     rectangle.setFillColor(bw::brimwickColorToSFMLColor(cell.background));
-    rectangle.setPosition(p.getX() + w / 2 - 5, p.getY() + h / 2 - 8);
+    const float x = static_cast<float>(p.getX());
+    const float y = static_cast<float>(p.getY());
+    rectangle.setPosition(x + w / 2 - 5, y + h / 2 - 8);
     window.draw(rectangle);
     const sf::Uint32 code_point = sf::String(cell.ch)[0];
     if (code_point == ' ') continue;
     // sf::Text's quad: one pixel of padding around the glyph and its texture rectangle.
     const sf::Glyph &glyph = font.getGlyph(code_point, 25, true);
-    const float left = p.getX() + glyph.bounds.left - 1;
-    const float top = p.getY() + 25 + glyph.bounds.top - 1;
+    const float left = x + glyph.bounds.left - 1;
+    const float top = y + 25 + glyph.bounds.top - 1;
     const float right = left + glyph.bounds.width + 2;
     const float bottom = top + glyph.bounds.height + 2;
-    const float tex_left = glyph.textureRect.left - 1.f;
-    const float tex_top = glyph.textureRect.top - 1.f;
-    const float tex_right = tex_left + glyph.textureRect.width + 2;
-    const float tex_bottom = tex_top + glyph.textureRect.height + 2;
+    const sf::FloatRect texture(glyph.textureRect);
+    const float tex_left = texture.left - 1.f;
+    const float tex_top = texture.top - 1.f;
+    const float tex_right = tex_left + texture.width + 2;
+    const float tex_bottom = tex_top + texture.height + 2;
     const sf::Color color = bw::brimwickColorToSFMLColor(cell.color);
     const sf::Vertex quad[] = {
         sf::Vertex({left, top}, color, {tex_left, tex_top}),
@@ -504,7 +507,7 @@ TEST(GraphicsManager, DrawFrameDrawsOnlyTheCellsThatCanShowAndTheSamePicture) {
   graphics().setBackgroundColor(bw::BLUE);
   const std::string text = "The quick brown fox jumps over the lazy dog: 0123456789 {}[]()<>#@&%$";
   std::string page;
-  while (page.size() < 200 * 60) page += text;
+  while (page.size() < size_t{200} * 60) page += text;
   const int huge = 2000000000;
   const int top = std::numeric_limits<int>::max();
   const struct {

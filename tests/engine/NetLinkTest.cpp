@@ -52,7 +52,7 @@ class RawPeer {
 
 /// Services both sides until the condition holds (or about two seconds pass); the
 /// condition is asked once per round, so it may take what it finds.
-bool pumpUntil(bw::NetLink &link, std::vector<RawPeer *> peers,
+bool pumpUntil(bw::NetLink &link, const std::vector<RawPeer *> &peers,
                const std::function<bool()> &condition) {
   for (int i = 0; i < 400; i++) {
     if (condition()) return true;

@@ -106,7 +106,7 @@ bool decode(const Bytes &data, NetMessage &message, std::string &error) {
 }
 
 /// Frames that stand still: no events, nothing held.
-std::vector<InputFrame> idleFrames(int count) { return std::vector<InputFrame>(count); }
+std::vector<InputFrame> idleFrames(size_t count) { return std::vector<InputFrame>(count); }
 
 struct RoundTrip {
   const char *name;
@@ -196,7 +196,7 @@ TEST(NetMessage, BytesFollowTheWireLayout) {
 TEST(NetMessage, AnIdleFrameCostsTwoBytesAndAHeldKeyOnlyWhenItChanges) {
   // Type, ack 1000 and first frame 1000 in two bytes each, the count.
   const size_t header = 6;
-  const int count = bw::net::MAX_INPUTS;
+  const size_t count = bw::net::MAX_INPUTS;
   EXPECT_EQ(bw::encodeMessage(inputs(1000, 1000, idleFrames(count))).size(), header + 2 * count);
 
   const std::vector<InputFrame> walking(count, frame({}, {bw::Input::D}));
@@ -227,7 +227,8 @@ TEST(NetMessage, AnInputsMessageCarriesTheFirstFramesThatFit) {
     NetMessage decoded;
     std::string error;
     ASSERT_TRUE(decode(encoded, decoded, error)) << error;
-    const std::vector<InputFrame> first(test.frames.begin(), test.frames.begin() + test.carried);
+    const std::vector<InputFrame> first(
+        test.frames.begin(), test.frames.begin() + static_cast<std::ptrdiff_t>(test.carried));
     EXPECT_EQ(decoded.inputs.size(), test.carried);
     EXPECT_TRUE(decoded.inputs == first);
   }
@@ -299,7 +300,7 @@ TEST(NetMessage, MalformedMessagesAreRefusedWithTheReason) {
       {"first frame past int32", bytes({3, 0}) + past_int32 + bytes({1, 0, 0}),
        "first frame 2147483648 out of range"},
       {"no frames", bytes({3, 0, 0, 0}), "input count 0 out of range"},
-      {"too many frames", bytes({3, 0, 0, 97}) + repeated(2 * 97, 0),
+      {"too many frames", bytes({3, 0, 0, 97}) + repeated(size_t{2} * 97, 0),
        "input count 97 out of range"},
       {"frames past int32", bytes({3, 0, 0xfe, 0xff, 0xff, 0xff, 0x07, 2, 0, 0, 0, 0}),
        "last frame out of range"},

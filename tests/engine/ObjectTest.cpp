@@ -23,7 +23,8 @@ void fill(bw::Sprite &sprite, int frames, int width, int height) {
   sprite.setWidth(width);
   sprite.setHeight(height);
   for (int i = 0; i < frames; i++)
-    sprite.addFrame(bw::Frame(width, height, std::string(width * height, char('a' + i))));
+    sprite.addFrame(
+        bw::Frame(width, height, std::string(static_cast<size_t>(width) * height, char('a' + i))));
 }
 
 Steps xSteps(Object &object, int count) {

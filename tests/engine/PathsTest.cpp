@@ -25,7 +25,7 @@ void touch(const fs::path &file) {
 int modeOf(const fs::path &path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return -1;
-  return info.st_mode & 0777;
+  return static_cast<int>(info.st_mode & 0777);
 }
 
 /// Sets (or with null, unsets) an environment variable for the life of the value.
@@ -61,7 +61,7 @@ class ScopedEnv {
 
 TEST(Paths, TheWorkingFolderWithTheMarkerComesFirstThenTheProgramsOwnData) {
   bwtest::ScratchFolder dir;
-  const fs::path root = dir.path();
+  const fs::path &root = dir.path();
   const std::string bin = (root / "prefix" / "bin").string();
   const std::string installed = (root / "prefix" / "share" / "brimwick").string();
   const std::string with_marker = (root / "game").string();
@@ -112,7 +112,7 @@ TEST(Paths, TheStateLogFileFollowsXdgStateHomeThenHome) {
 
 TEST(Paths, MakeFoldersCreatesPrivateFoldersAndRefusesAFileInTheWay) {
   bwtest::ScratchFolder dir;
-  const fs::path root = dir.path();
+  const fs::path &root = dir.path();
   fs::create_directory(root / "open");
   fs::permissions(root / "open", fs::perms(0755));
 
@@ -142,7 +142,7 @@ TEST(Paths, TheProgramFolderHoldsTheRunningProgram) {
 
 TEST(Paths, AnInstalledGameLogsIntoTheStateFolderItCreates) {
   bwtest::ScratchFolder dir;
-  const fs::path root = dir.path();
+  const fs::path &root = dir.path();
   fs::create_directory(root / "started-here");
   fs::current_path(root / "started-here");
   bw::LogManager &log_manager = bw::LogManager::getInstance();

@@ -46,7 +46,7 @@ class Resources {
 /// The log's messages from index `from` on.
 Lines messagesFrom(std::size_t from) {
   Lines all = bwtest::logMessages();
-  return Lines(all.begin() + std::min(from, all.size()), all.end());
+  return Lines(all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end());
 }
 
 }  // namespace

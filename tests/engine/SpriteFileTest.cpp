@@ -239,7 +239,7 @@ struct HostileCase {
   Lines messages;
 };
 
-std::function<void(const std::string &)> withText(std::string text) {
+std::function<void(const std::string &)> withText(const std::string &text) {
   return [text](const std::string &path) { writeFile(path, text); };
 }
 

@@ -14,7 +14,8 @@ inline bool writeTone(const std::string &path) {
   const unsigned rate = 22050;
   std::vector<sf::Int16> samples(rate / 10);
   for (std::size_t i = 0; i < samples.size(); i++)
-    samples[i] = static_cast<sf::Int16>(3000 * std::sin(2 * 3.14159265 * 440 * i / rate));
+    samples[i] = static_cast<sf::Int16>(
+        3000 * std::sin(2 * 3.14159265 * 440 * static_cast<double>(i) / rate));
   sf::SoundBuffer buffer;
   return buffer.loadFromSamples(samples.data(), samples.size(), 1, rate) && buffer.saveToFile(path);
 }

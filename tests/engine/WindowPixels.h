@@ -124,7 +124,8 @@ inline void drawCellByCell(const std::vector<CellDrawing> &cells) {
     const bw::Position p = graphics().spacesToPixels(cell.view);
     sf::RectangleShape rectangle(sf::Vector2f(w, h - 1));
     rectangle.setFillColor(bw::brimwickColorToSFMLColor(cell.background));
-    rectangle.setPosition(p.getX() + w / 2 - 5, p.getY() + h / 2 - 8);
+    rectangle.setPosition(static_cast<float>(p.getX()) + w / 2 - 5,
+                          static_cast<float>(p.getY()) + h / 2 - 8);
     window.draw(rectangle);
     glyph.setString(cell.ch);
     glyph.setStyle(sf::Text::Bold);

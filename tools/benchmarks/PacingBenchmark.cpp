@@ -64,7 +64,8 @@ class Marker : public bw::Object {
 
 double percentile(std::vector<double> values, double fraction) {
   std::sort(values.begin(), values.end());
-  const size_t index = static_cast<size_t>(std::ceil(fraction * values.size())) - 1;
+  const size_t index =
+      static_cast<size_t>(std::ceil(fraction * static_cast<double>(values.size()))) - 1;
   return values[std::min(index, values.size() - 1)];
 }
 

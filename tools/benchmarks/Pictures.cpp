@@ -49,7 +49,7 @@ void ChangingScreen::show() {
 
 FloorPicture::FloorPicture() : ready(false) {
   const sf::Vector2u size = bw::GraphicsManager::getInstance().getWindow()->getSize();
-  std::vector<sf::Uint8> pixels(size.x * size.y * 4);
+  std::vector<sf::Uint8> pixels(static_cast<size_t>(size.x) * size.y * 4);
   for (size_t i = 0; i < pixels.size(); i++) {
     pixels[i] = i % 4 == 3 ? 255 : static_cast<sf::Uint8>(i * 2654435761u >> 24);
   }

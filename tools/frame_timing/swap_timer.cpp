@@ -74,6 +74,12 @@ Function loadedFunction(const char *name) {
 // Reads the frame about to be shown from the window's back buffer and writes it as a binary
 // PPM, top row first. Leaves the GL state it touches as it found it.
 void capture(void *display, unsigned long drawable, long swap) {
+  // Checked again here: the program may have unset it since the swaps were chosen.
+  const char *folder = getenv("BW_CAPTURE_DIR");
+  if (folder == nullptr) {
+    fprintf(stderr, "swap_timer: BW_CAPTURE_DIR is no longer set at swap %ld\n", swap);
+    return;
+  }
   static const auto geometry = loadedFunction<GetGeometry>("XGetGeometry");
   static const auto get_integer = loadedFunction<GetIntegerv>("glGetIntegerv");
   static const auto pixel_store = loadedFunction<PixelStorei>("glPixelStorei");
@@ -113,8 +119,7 @@ void capture(void *display, unsigned long drawable, long swap) {
   read_buffer(static_cast<unsigned int>(buffer));
   pixel_store(GL_PACK_ALIGNMENT, alignment);
 
-  const std::string path =
-      std::string(getenv("BW_CAPTURE_DIR")) + "/swap-" + std::to_string(swap) + ".ppm";
+  const std::string path = std::string(folder) + "/swap-" + std::to_string(swap) + ".ppm";
   FILE *out = fopen(path.c_str(), "wb");
   if (out == nullptr) {
     fprintf(stderr, "swap_timer: cannot write %s\n", path.c_str());
