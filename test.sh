@@ -36,7 +36,7 @@ run_unit_tests build
 echo "== the engine's API reference, with no undocumented class or function =="
 cmake --build build --target docs
 
-echo "== clang-tidy over the engine, the game and the tools =="
+echo "== clang-tidy over the engine, the game, the tests and the tools =="
 tools/run_clang_tidy.sh build
 
 echo "== sanitizer build =="

@@ -22,8 +22,8 @@ sf::Vector2u fittedWindowSize(int usable_width, int usable_height, int full_widt
     return sf::Vector2u(full_width, full_height);
   }
   // Whole steps of the full size's smallest ratio (4 x 3 for 2048 x 1536) keep the shape exact.
+  if (full_width <= 0 || full_height <= 0) return sf::Vector2u(0, 0);  // no shape to keep
   const int step = std::gcd(full_width, full_height);
-  if (step == 0) return sf::Vector2u(0, 0);  // no full size to keep the shape of
   const int unit_width = full_width / step;
   const int unit_height = full_height / step;
   const int units = std::max(1, std::min(usable_width / unit_width, usable_height / unit_height));

@@ -146,17 +146,20 @@ def busy_keys(cycle, count):
     return frames
 
 
-def split_winning_game(root, folder, frames):
+def split_winning_game(root, folder, frames, idle_first=0):
     """Writes two files of local input `frames` frames long, the host's and the joiner's:
-    the winning game split by pirate (the host's file has the first pirate's keys with Q, U
-    and Escape, the joiner's the second pirate's), then, once it is won, each side's own
-    keys pressed in turn on the win screen. Returns their paths."""
+    `idle_first` frames without keys on the first instruction picture, then the winning game
+    split by pirate (the host's file has the first pirate's keys with Q, U and Escape, the
+    joiner's the second pirate's), then, once it is won, each side's own keys pressed in turn
+    on the win screen. The dolphins of an idle start draw random numbers, so after one the
+    stages go otherwise and the winning keys need not win. Returns their paths."""
     with open(os.path.join(root, "tests", "replays", "win.bwr"), "rb") as f:
         header, win = read_replay(f.read())
     paths = []
     for name, keys, cycle in (("host-keys.bwr", FIRST_PIRATE_KEYS, "WADER"),
                               ("join-keys.bwr", SECOND_PIRATE_KEYS, "IJLOP")):
-        own = keys_only(win, keys, min(frames, WON_BY))
+        own = [((), frozenset())] * idle_first
+        own += keys_only(win, keys, min(frames - idle_first, WON_BY))
         own += busy_keys([key(c) for c in cycle], frames - len(own))
         paths.append(os.path.join(folder, name))
         with open(paths[-1], "wb") as f:
@@ -272,13 +275,13 @@ def no_difference_logged(name, sides):
               not bad, "%r" % bad[:3])
 
 
-def game_with_files(program, root, frames, port_of_joiner=None):
+def game_with_files(program, root, frames, port_of_joiner=None, idle_first=0):
     """A host and a joiner without windows, each reading its keys from the winning game split
     in two and cut after `frames` frames; the joiner connects to port_of_joiner(host's port)
     (a relay) or straight to the host."""
     host_port = free_port()
     host_dir, join_dir = make_workdir(root), make_workdir(root)
-    host_keys, join_keys = split_winning_game(root, host_dir, frames)
+    host_keys, join_keys = split_winning_game(root, host_dir, frames, idle_first)
     host = Side(program, root, "host", host_port, ["--no-window", "--local-input", host_keys],
                 workdir=host_dir)
     join_port = port_of_joiner(host_port) if port_of_joiner else host_port
@@ -289,9 +292,10 @@ def game_with_files(program, root, frames, port_of_joiner=None):
 
 # ---- Scenarios ------------------------------------------------------------------------------
 
-def played_through_relay(name, program, root, frames, **network):
-    """A game with files of `frames` frames through a relay playing the given network; both
-    sides must end by themselves with status 0. (host, joiner, relay counts, seconds)."""
+def played_through_relay(name, program, root, frames, idle_first=0, **network):
+    """A game with files of `frames` frames (the first `idle_first` of them idle) through a
+    relay playing the given network; both sides must end by themselves with status 0.
+    (host, joiner, relay counts, seconds)."""
     relays = []
 
     def through_relay(host_port):
@@ -299,7 +303,7 @@ def played_through_relay(name, program, root, frames, **network):
         relays[0].start()
         return relays[0].port
 
-    host, joiner = game_with_files(program, root, frames, through_relay)
+    host, joiner = game_with_files(program, root, frames, through_relay, idle_first)
     try:
         started = time.monotonic()
         both_end(name, [host, joiner], frames * FRAME_SECONDS + 45)
@@ -311,16 +315,18 @@ def played_through_relay(name, program, root, frames, **network):
     return host, joiner, relays[0].counts(), played
 
 
-# The whole winning game: the files run on past its end, which the win screen brings about
-# 1317 frames in, plus the input delay.
-SYNCED_FRAMES = 1500
-WIN_FRAMES = 1317
+# A minute on the first instruction picture, where the dolphins swim on both machines from
+# the same random numbers, then a fight with the winning game's keys until the files end (and
+# with them the game, as Escape ends it) or both pirates are dead.
+SYNCED_IDLE = 1800
+SYNCED_FRAMES = 2250
 
 
 def synced_play_through_a_poor_network(program, root):
     name = "synced play, 100 +- 10 ms round trip and 2 % loss"
     host, joiner, counts, played = played_through_relay(
-        name, program, root, SYNCED_FRAMES, rtt_ms=100, jitter_ms=10, loss_percent=2, seed=7)
+        name, program, root, SYNCED_FRAMES, SYNCED_IDLE, rtt_ms=100, jitter_ms=10,
+        loss_percent=2, seed=7)
     for direction in (TO_HOST, TO_JOINER):
         crossed = counts[direction]
         check(name + ": datagrams crossed the relay %s, some of them dropped" % direction,
@@ -333,10 +339,9 @@ def synced_play_through_a_poor_network(program, root):
     for side in (host, joiner):
         check(name + ": the %s's log counts the frames that waited" % side.name,
               side.waited_frames() is not None, "%r" % side.log()[-3:])
-    frames = recordings_agree(name, program, [host, joiner], WIN_FRAMES)
-    check(name + ": the whole winning game is played, to the win screen's end (%d frames and "
-          "the input delay, about 44 s)" % WIN_FRAMES,
-          played >= 40 and WIN_FRAMES < (frames or 0) < SYNCED_FRAMES,
+    frames = recordings_agree(name, program, [host, joiner], SYNCED_IDLE)
+    check(name + ": at least 60 s of play, past the idle minute into a stage",
+          played >= 60 and SYNCED_IDLE < (frames or 0) <= SYNCED_FRAMES + 30,
           "%.0f s, %s frames" % (played, frames))
 
 

@@ -50,7 +50,7 @@ std::vector<bwtest::CellDrawing> cellsOfTheWorld() {
       EXPECT_FALSE(object->isCentered()) << "the game draws every frame from its top-left";
       for (int y = 0; !text.empty() && y < frame.getHeight(); y++) {
         for (int x = 0; x < frame.getWidth(); x++) {
-          const size_t index = static_cast<size_t>(y * frame.getWidth() + x);
+          const size_t index = static_cast<size_t>(y) * frame.getWidth() + x;
           add(bw::Position(at.getX() + x, at.getY() + y), index < text.size() ? text[index] : ' ',
               color);
         }

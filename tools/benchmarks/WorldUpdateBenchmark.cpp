@@ -9,12 +9,12 @@
 #include "Box.h"
 #include "Event.h"
 #include "EventCollision.h"
-#include "ListWalkWorld.h"
 #include "Object.h"
 #include "ObjectList.h"
 #include "ObjectListIterator.h"
 #include "Position.h"
 #include "WorldManager.h"
+#include "engine/ListWalkWorld.h"
 
 namespace {
 

@@ -206,7 +206,9 @@ class Screen {
         for (int y = y_from; y < y_to && !found; y++) {
           for (int x = x_from; x < x_to && !found; x++) {
             const uint32_t p = picture.pixels[static_cast<size_t>(y) * area.width + x];
-            const int red = (p >> 16) & 0xff, green = (p >> 8) & 0xff, blue = p & 0xff;
+            const int red = static_cast<int>((p >> 16) & 0xff);
+            const int green = static_cast<int>((p >> 8) & 0xff);
+            const int blue = static_cast<int>(p & 0xff);
             found = red < 100 && green > 150 && blue > 150;
           }
         }
@@ -686,7 +688,7 @@ void firstSteps(Display *display, const Options &options, std::mt19937 &random, 
 // The smallest value that at least the fraction of the values do not exceed.
 double percentile(std::vector<double> values, double fraction) {
   std::sort(values.begin(), values.end());
-  const size_t rank = static_cast<size_t>(std::ceil(fraction * values.size()));
+  const size_t rank = static_cast<size_t>(std::ceil(fraction * static_cast<double>(values.size())));
   return values[std::min(values.size(), std::max<size_t>(rank, 1)) - 1];
 }
 
