@@ -22,6 +22,7 @@ class CellRenderer {
   /// the places next to its own, and the rounding to whole pixels may carry them one further.
   static constexpr int CELL_REACH = 2;
 
+  /// A renderer that draws its glyphs in font, which must outlive it.
   explicit CellRenderer(const sf::Font &font);
 
   /// The grid: columns x rows cells of the view, each cell_size pixels of the fixed pixel
@@ -36,6 +37,7 @@ class CellRenderer {
   void draw(sf::RenderTarget &target);
   /// Empties the queue without drawing.
   void clear();
+  /// Whether no cell is queued.
   bool empty() const;
 
  private:

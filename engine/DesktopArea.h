@@ -20,10 +20,13 @@ class DesktopArea {
   /// Whether a display answered. Creating a window without one aborts the process inside
   /// SFML, so this is asked first.
   bool isConnected() const;
-  /// The area, in screen pixels; all 0 when no display answered.
+  /// The area's left edge, in screen pixels; 0 when no display answered.
   int getX() const;
+  /// The area's top edge, in screen pixels, below any panel; 0 when no display answered.
   int getY() const;
+  /// The area's width in pixels; 0 when no display answered.
   int getWidth() const;
+  /// The area's height in pixels, less the title bar's room; 0 when no display answered.
   int getHeight() const;
 
  private:
