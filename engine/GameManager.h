@@ -13,8 +13,9 @@ class FrameSession;
 /// machine, a stopped process): it goes on from where it is instead of catching up.
 const int64_t STALL_TIME = 1000000;
 
-/// Frames whose work the loop remembers to predict the next one's: about two seconds.
-const int WORK_HISTORY = 64;
+/// Frames whose work the loop remembers to predict the next one's: about a second, so that
+/// the prediction follows the machine's load, and forgets the slow first draws, within it.
+const int WORK_HISTORY = 32;
 /// Microseconds the loop wakes before it expects to need to, so that a frame a little slower
 /// than predicted is still shown on time.
 const int64_t WAKE_MARGIN = 2000;

@@ -1,5 +1,7 @@
 #include "GraphicsManager.h"
 
+#include <malloc.h>
+
 #include <SFML/OpenGL.hpp>
 #include <algorithm>
 #include <cmath>
@@ -15,6 +17,23 @@
 #include "utility.h"
 
 namespace bw {
+
+namespace {
+
+/// Freed memory up to this much (bytes) stays with the process instead of going back to
+/// the system.
+const int KEPT_FREED_MEMORY = 32 * 1024 * 1024;
+
+// A software rasteriser takes the memory it sorts a frame's triangles into afresh for every
+// frame and frees it after. Given back to the system each time, those pages were faulted in
+// again every frame (a millisecond or more of a frame's work); the process keeps them now.
+void keepFreedMemory() {
+#ifdef M_TRIM_THRESHOLD
+  mallopt(M_TRIM_THRESHOLD, KEPT_FREED_MEMORY);
+#endif
+}
+
+}  // namespace
 
 sf::Vector2u fittedWindowSize(int usable_width, int usable_height, int full_width,
                               int full_height) {
@@ -100,6 +119,7 @@ int GraphicsManager::startUp() {
     log_manager.writeLog("GraphicsManager: the screen is small; the window is %u x %u pixels",
                          size.x, size.y);
   }
+  keepFreedMemory();
   fitViewToWindow();
   window->setMouseCursorVisible(false);
   window->setVerticalSyncEnabled(true);

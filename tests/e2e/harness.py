@@ -277,10 +277,13 @@ class Game:
     def xdotool(self, *args, timeout=10):
         return run(["xdotool", *args], timeout=timeout, env=self.env)
 
-    def wait_window(self, timeout=30):
-        """Waits for the window titled "Brimwick" and gives it the keyboard focus."""
+    def wait_window(self, timeout=30, title="Brimwick"):
+        """Waits for the window with this title and gives it the keyboard focus. xdotool
+        takes a pattern: the title's pattern characters are escaped."""
         try:
-            found = self.xdotool("search", "--sync", "--name", "^Brimwick$", timeout=timeout)
+            found = self.xdotool("search", "--sync", "--name",
+                                 "^%s$" % re.sub(r"([][.^$*+?(){}|\\])", r"\\\1", title),
+                                 timeout=timeout)
         except subprocess.TimeoutExpired:
             return None
         ids = found.stdout.split()

@@ -61,17 +61,17 @@ TEST(GameManager, ExpectsTheWorkOfAFrameAtTheNinetyFifthPercentileOfTheRecentOne
   };
   std::vector<int64_t> twenty_with_one_slow(20, 3000);
   twenty_with_one_slow[7] = 30000;
-  std::vector<int64_t> full_with_three_slow(bw::WORK_HISTORY, 4000);
-  for (int i : {1, 30, 60}) full_with_three_slow[i] = 25000 + i;
-  std::vector<int64_t> full_with_four_slow = full_with_three_slow;
-  full_with_four_slow[45] = 25045;
+  std::vector<int64_t> full_with_one_slow(bw::WORK_HISTORY, 4000);
+  full_with_one_slow[30] = 25030;
+  std::vector<int64_t> full_with_two_slow = full_with_one_slow;
+  full_with_two_slow[5] = 25005;
   const std::vector<Case> cases = {
       {{}, 16500},                   // nothing timed yet: half a frame
       {{5000}, 5000},                // one frame
       {{2000, 9000, 4000}, 9000},    // few frames: the slowest
       {twenty_with_one_slow, 3000},  // one slow frame in twenty is not expected
-      {full_with_three_slow, 4000},  // three in 64 are under 5 %
-      {full_with_four_slow, 25001},  // four are not: the fastest of them
+      {full_with_one_slow, 4000},    // one in 32 is under 5 %
+      {full_with_two_slow, 25005},   // two are not: the faster of them
   };
   for (const Case &c : cases) {
     EXPECT_EQ(bw::expectedFrameWork(c.recent.data(), static_cast<int>(c.recent.size()), 33),

@@ -4,9 +4,11 @@ virtual screen with the swap timer preloaded, starts the first stage (Q, then U)
 the following seconds prints the median and 99th percentile of |period - 33 ms| between
 buffer swaps, the mean period and the process's CPU time per frame.
 
-Usage: steadiness.py PROGRAM ROOT SWAP_TIMER [--seconds 15]
+Usage: steadiness.py PROGRAM ROOT SWAP_TIMER [--seconds 15] [--title TITLE]
 PROGRAM is the built game, ROOT the folder holding sprites/, sounds/ and the font,
-SWAP_TIMER the preloadable library (build/libswap_timer.so). Exits with 1 when the
+SWAP_TIMER the preloadable library (build/libswap_timer.so). With --title, PROGRAM may be
+another program on the engine, whose window has that title: the hello example, a window
+with next to nothing to draw, shows what the machine itself allows. Exits with 1 when the
 targets (p99 <= 2 ms, mean period 33 +- 0.5 ms) are not met, 2 when the run failed."""
 
 import argparse
@@ -43,14 +45,14 @@ def swap_times(path):
         return [int(line) / 1e3 for line in f if line.strip()]
 
 
-def measure(program, root, swap_timer, seconds):
+def measure(program, root, swap_timer, seconds, title):
     workdir = harness.make_workdir(root)
     swaps = os.path.join(workdir, "swaps.txt")
     with harness.XServer() as xserver:
         game = harness.Game(program, workdir, xserver,
                             extra_env={"LD_PRELOAD": swap_timer, "BW_SWAP_LOG": swaps})
         try:
-            if game.wait_window() is None:
+            if game.wait_window(title=title) is None:
                 print("the window did not open", file=sys.stderr)
                 return None
             time.sleep(1)
@@ -91,9 +93,10 @@ def main():
     parser.add_argument("root")
     parser.add_argument("swap_timer")
     parser.add_argument("--seconds", type=float, default=15)
+    parser.add_argument("--title", default="Brimwick")
     args = parser.parse_args()
     result = measure(os.path.abspath(args.program), os.path.abspath(args.root),
-                     os.path.abspath(args.swap_timer), args.seconds)
+                     os.path.abspath(args.swap_timer), args.seconds, args.title)
     if result is None:
         return 2
     p99_met = result["p99"] <= P99_TARGET_MS

@@ -1,8 +1,10 @@
 // key_latency: how long a key press takes to show on the game's screen, as a player feels it.
 // It starts the game itself on the X display of $DISPLAY (a private virtual screen), presses
 // a key through the XTest extension and reads a small region of the game's window with
-// XGetImage as fast as the server answers, until the region shows the key's effect. The
-// latency is the time from just before the press to the first read that shows it.
+// XGetImage, every half millisecond or so, until the region shows the key's effect. The
+// latency is the time from just before the press to the first read that shows it. Reads as
+// fast as the server answers would keep a core of the server and one of the tool busy, and
+// slow the game they measure on a small machine.
 //
 // Two cases:
 //   page-turn   Q on the first instruction picture turns to the second; a fresh game for
@@ -83,7 +85,7 @@ struct Options {
   double frame_ms = 33;
   double stage_seconds = 12;
   double calibration_ms = 1000;
-  int poll_gap_us = 0;
+  int poll_gap_us = 250;
   int max_failures = 10;
   unsigned seed = 1;
 };
@@ -394,12 +396,13 @@ Picture waitStill(const Screen &screen, const Rect &rect, double quiet_ms, doubl
 
 // The calibration: the region must not change on its own while nobody presses a key, or a
 // change after a press would not tell that the press showed.
-void calibrate(const Screen &screen, const Rect &rect, double ms, const char *what) {
+void calibrate(const Screen &screen, const Rect &rect, double ms, int gap_us, const char *what) {
   Picture first, now;
   screen.grab(rect, first);
   const int64_t start = nowNs();
   long reads = 0;
   while (msSince(start) < ms) {
+    if (gap_us > 0) sleepNs(static_cast<int64_t>(gap_us) * 1000);
     screen.grab(rect, now);
     reads++;
     if (now != first) {
@@ -556,7 +559,8 @@ void pageTurns(Display *display, const Options &options, std::mt19937 &random, R
       screen.attach(findWindow(display, game, 30000));
       const Rect title = screen.cells(TITLE_COLUMN, TITLE_ROW, TITLE_COLUMNS, 1);
       const Picture before = waitFirstPicture(screen, title);
-      calibrate(screen, title, options.calibration_ms, "the instruction picture's title");
+      calibrate(screen, title, options.calibration_ms, options.poll_gap_us,
+                "the instruction picture's title");
       if (first_picture.pixels.empty()) first_picture = before;
       if (before != first_picture) throw Failure("the first picture differs from the first run's");
       Picture shown;
@@ -662,7 +666,8 @@ void firstSteps(Display *display, const Options &options, std::mt19937 &random, 
         step(screen, keyboard, shapes, pirate, last_was_right, options, random);
       }
       waitStill(screen, stepRegion(screen, pirate), 200, 3000, "the pirate");
-      calibrate(screen, stepRegion(screen, pirate), options.calibration_ms, "the standing pirate");
+      calibrate(screen, stepRegion(screen, pirate), options.calibration_ms, options.poll_gap_us,
+                "the standing pirate");
       int in_run = 0;
       // Steps until the foe comes near; then a fresh game.
       while (static_cast<int>(results.samples.size()) < options.presses &&
@@ -753,7 +758,7 @@ void usage() {
       "  --stage-seconds S    first-step: steps until S after the stage starts, then a\n"
       "                       fresh game, before the foe comes near (default 12)\n"
       "  --calibration-ms MS  how long the region must stay unchanged (default 1000)\n"
-      "  --poll-gap-us US     a pause between reads (default 0: as fast as they go)\n"
+      "  --poll-gap-us US     a pause between reads (default 250; 0: as fast as they go)\n"
       "  --max-failures N     presses that may fail before giving up (default 10)\n"
       "  --seed N             seed of the random waits (default 1)\n");
   std::exit(2);
