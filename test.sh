@@ -25,42 +25,59 @@ run_unit_tests() {
   ctest --test-dir "$1" --output-on-failure -j"$jobs" "${@:2}"
 }
 
-echo "== formatting =="
+# phase TITLE: announces the next step; the time each step took is listed at the end.
+phase_times=()
+phase() {
+  if [ -n "${phase_title:-}" ]; then
+    phase_times+=("$(printf '%5d s  %s' $((SECONDS - phase_start)) "$phase_title")")
+  fi
+  phase_title=$1
+  phase_start=$SECONDS
+  [ -z "$1" ] || echo "== $1 =="
+}
+
+phase "formatting"
 tools/check_format.sh
 
-echo "== normal build =="
+phase "normal build"
 cmake --preset test >/dev/null
 cmake --build build -j"$jobs"
+
+phase "unit tests"
 run_unit_tests build
 
-echo "== the engine's API reference, with no undocumented class or function =="
+phase "the engine's API reference, with no undocumented class or function"
 cmake --build build --target docs
 
-echo "== clang-tidy over the engine, the game, the tests and the tools =="
+phase "clang-tidy over the engine, the game, the tests and the tools"
 tools/run_clang_tidy.sh build
 
-echo "== sanitizer build =="
+phase "sanitizer build"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 cmake --preset sanitizer >/dev/null
 cmake --build build-asan -j"$jobs"
+
+phase "sanitizer unit tests"
 # The leak checker's own tracer now and then crashes at a test's exit on a busy machine
 # ("Tracer caught signal 11"), failing a test that passed: such a test runs once more.
 run_unit_tests build-asan --repeat until-pass:2
 
-echo "== fuzzing: sprite loader, replay reader, network messages =="
+phase "fuzzing: sprite loader, replay reader, network messages"
 tools/run_fuzzer.sh 60
 
-echo "== the program end to end, and a one-minute soak of its sanitizer build =="
+phase "the program end to end, and a one-minute soak of its sanitizer build"
 # Screenshots of the first stage at each screen size are kept in build/screenshots.
 tests/e2e/run_all.sh build/pirates "$root" --soak-program build-asan/pirates \
   --screenshots build/screenshots
 
-echo "== the installed game and its Debian package, started from an empty folder =="
+phase "the installed game and its Debian package, started from an empty folder"
 tests/install/run.sh build
 
-echo "== the engine from outside: installed alone, as a package, as a subdirectory =="
+phase "the engine from outside: installed alone, as a package, as a subdirectory"
 tests/library/run.sh build
 
-echo "all tests passed"
+phase ""
+printf '%s\n' "${phase_times[@]}"
+echo "all tests passed in $((SECONDS / 60)) min $((SECONDS % 60)) s"

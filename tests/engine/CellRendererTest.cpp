@@ -52,42 +52,17 @@ std::vector<Cell> overlappingBlocks() {
   return cells;
 }
 
-/// Draws each cell on its own, as the renderer's contract states: a rectangle the size of
-/// the cell, one fixed-space pixel shorter, its corner 5 and 8 fixed-space pixels left of
-/// and above the cell's centre, under the bold glyph's quad at the cell's corner.
+/// Draws each cell on its own, as the renderer's contract states, at its corner's whole pixels.
 void drawCellByCell(sf::RenderTarget &target, const sf::Font &font, const std::vector<Cell> &cells,
                     float scale) {
   const sf::Vector2f shown = CELL_SIZE * scale;
   const unsigned size = static_cast<unsigned>(CELL_SIZE.x * scale * 2);
   for (const Cell &cell : cells) {
-    const float px =
-        static_cast<float>(static_cast<int>(static_cast<float>(cell.view.getX()) * shown.x));
-    const float py =
-        static_cast<float>(static_cast<int>(static_cast<float>(cell.view.getY()) * shown.y));
-    sf::RectangleShape rectangle(sf::Vector2f(shown.x, shown.y - scale));
-    rectangle.setFillColor(cell.background);
-    rectangle.setPosition(px + shown.x / 2 - 5 * scale, py + shown.y / 2 - 8 * scale);
-    target.draw(rectangle);
-    if (cell.ch == ' ') continue;
-    const sf::Glyph &glyph = font.getGlyph(static_cast<sf::Uint32>(cell.ch), size, true);
-    const float left = px + glyph.bounds.left - 1;
-    const float top = py + static_cast<float>(size) + glyph.bounds.top - 1;
-    const float right = left + glyph.bounds.width + 2;
-    const float bottom = top + glyph.bounds.height + 2;
-    const sf::FloatRect texture(glyph.textureRect);
-    const float tex_left = texture.left - 1.f;
-    const float tex_top = texture.top - 1.f;
-    const float tex_right = tex_left + texture.width + 2;
-    const float tex_bottom = tex_top + texture.height + 2;
-    const sf::Vertex quad[] = {
-        sf::Vertex({left, top}, cell.color, {tex_left, tex_top}),
-        sf::Vertex({right, top}, cell.color, {tex_right, tex_top}),
-        sf::Vertex({left, bottom}, cell.color, {tex_left, tex_bottom}),
-        sf::Vertex({left, bottom}, cell.color, {tex_left, tex_bottom}),
-        sf::Vertex({right, top}, cell.color, {tex_right, tex_top}),
-        sf::Vertex({right, bottom}, cell.color, {tex_right, tex_bottom}),
-    };
-    target.draw(quad, 6, sf::Triangles, sf::RenderStates(&font.getTexture(size)));
+    const sf::Vector2f corner(
+        static_cast<float>(static_cast<int>(static_cast<float>(cell.view.getX()) * shown.x)),
+        static_cast<float>(static_cast<int>(static_cast<float>(cell.view.getY()) * shown.y)));
+    bwtest::drawCellAtPixels(target, font, corner, shown, scale, size, cell.ch, cell.color,
+                             cell.background);
   }
 }
 

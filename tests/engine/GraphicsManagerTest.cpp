@@ -375,40 +375,14 @@ void drawCellByCellAtWindowPixels(const std::vector<bwtest::CellDrawing> &cells)
   sf::Font font;
   ASSERT_TRUE(font.loadFromFile(FONT_SOURCE));
   for (const bwtest::CellDrawing &cell : cells) font.getGlyph(sf::String(cell.ch)[0], 25, true);
-  sf::RenderWindow &window = *graphics().getWindow();
-  const float w = graphics().charWidth();
-  const float h = graphics().charHeight();
+  const sf::Vector2f shown(graphics().charWidth(), graphics().charHeight());
   for (const bwtest::CellDrawing &cell : cells) {
     const bw::Position p = graphics().spacesToPixels(cell.view);
-    sf::RectangleShape rectangle(sf::Vector2f(w, h - 1));
-    rectangle.setFillColor(bw::brimwickColorToSFMLColor(cell.background));
-    const float x = static_cast<float>(p.getX());
-    const float y = static_cast<float>(p.getY());
-    rectangle.setPosition(x + w / 2 - 5, y + h / 2 - 8);
-    window.draw(rectangle);
-    const sf::Uint32 code_point = sf::String(cell.ch)[0];
-    if (code_point == ' ') continue;
-    // sf::Text's quad: one pixel of padding around the glyph and its texture rectangle.
-    const sf::Glyph &glyph = font.getGlyph(code_point, 25, true);
-    const float left = x + glyph.bounds.left - 1;
-    const float top = y + 25 + glyph.bounds.top - 1;
-    const float right = left + glyph.bounds.width + 2;
-    const float bottom = top + glyph.bounds.height + 2;
-    const sf::FloatRect texture(glyph.textureRect);
-    const float tex_left = texture.left - 1.f;
-    const float tex_top = texture.top - 1.f;
-    const float tex_right = tex_left + texture.width + 2;
-    const float tex_bottom = tex_top + texture.height + 2;
-    const sf::Color color = bw::brimwickColorToSFMLColor(cell.color);
-    const sf::Vertex quad[] = {
-        sf::Vertex({left, top}, color, {tex_left, tex_top}),
-        sf::Vertex({right, top}, color, {tex_right, tex_top}),
-        sf::Vertex({left, bottom}, color, {tex_left, tex_bottom}),
-        sf::Vertex({left, bottom}, color, {tex_left, tex_bottom}),
-        sf::Vertex({right, top}, color, {tex_right, tex_top}),
-        sf::Vertex({right, bottom}, color, {tex_right, tex_bottom}),
-    };
-    window.draw(quad, 6, sf::Triangles, sf::RenderStates(&font.getTexture(25)));
+    bwtest::drawCellAtPixels(
+        *graphics().getWindow(), font,
+        sf::Vector2f(static_cast<float>(p.getX()), static_cast<float>(p.getY())), shown, 1.f, 25,
+        cell.ch, bw::brimwickColorToSFMLColor(cell.color),
+        bw::brimwickColorToSFMLColor(cell.background));
   }
 }
 

@@ -136,6 +136,42 @@ inline void drawCellByCell(const std::vector<CellDrawing> &cells) {
   }
 }
 
+/// Draws one cell on its own at a pixel corner, as a one-character text would but with the
+/// glyph's quad placed at whole pixels: a background rectangle the size of the cell, one
+/// fixed-space pixel shorter, its corner 5 and 8 fixed-space pixels left of and above the
+/// cell's centre, under the bold glyph's quad with a text's one pixel of padding around the
+/// glyph and its texture rectangle. cell is the shown cell size, scale the shown pixels per
+/// fixed-space pixel and glyph_size the character size.
+inline void drawCellAtPixels(sf::RenderTarget &target, const sf::Font &font, sf::Vector2f corner,
+                             sf::Vector2f cell, float scale, unsigned glyph_size, char ch,
+                             sf::Color color, sf::Color background) {
+  sf::RectangleShape rectangle(sf::Vector2f(cell.x, cell.y - scale));
+  rectangle.setFillColor(background);
+  rectangle.setPosition(corner.x + cell.x / 2 - 5 * scale, corner.y + cell.y / 2 - 8 * scale);
+  target.draw(rectangle);
+  const sf::Uint32 code_point = sf::String(ch)[0];
+  if (code_point == ' ') return;
+  const sf::Glyph &glyph = font.getGlyph(code_point, glyph_size, true);
+  const float left = corner.x + glyph.bounds.left - 1;
+  const float top = corner.y + static_cast<float>(glyph_size) + glyph.bounds.top - 1;
+  const float right = left + glyph.bounds.width + 2;
+  const float bottom = top + glyph.bounds.height + 2;
+  const sf::FloatRect texture(glyph.textureRect);
+  const float tex_left = texture.left - 1.f;
+  const float tex_top = texture.top - 1.f;
+  const float tex_right = tex_left + texture.width + 2;
+  const float tex_bottom = tex_top + texture.height + 2;
+  const sf::Vertex quad[] = {
+      sf::Vertex({left, top}, color, {tex_left, tex_top}),
+      sf::Vertex({right, top}, color, {tex_right, tex_top}),
+      sf::Vertex({left, bottom}, color, {tex_left, tex_bottom}),
+      sf::Vertex({left, bottom}, color, {tex_left, tex_bottom}),
+      sf::Vertex({right, top}, color, {tex_right, tex_top}),
+      sf::Vertex({right, bottom}, color, {tex_right, tex_bottom}),
+  };
+  target.draw(quad, 6, sf::Triangles, sf::RenderStates(&font.getTexture(glyph_size)));
+}
+
 /// How many pixels of two pictures of one size differ (-1 if their sizes differ); the first
 /// few go to `first`. The buffers are compared whole first; only pictures that differ are
 /// walked pixel by pixel.

@@ -10,34 +10,16 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 
-if [ $# -ne 1 ]; then
-  sed -n '6,7p' "$0" | sed 's/^# \{0,1\}//' >&2
-  exit 2
-fi
-build=$(cd "$1" && pwd)
-
-for tool in python3 Xvfb xdotool cpack dpkg-deb dpkg-shlibdeps desktop-file-validate file; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "FAIL install: $tool is not installed" >&2
-    exit 1
-  fi
-done
-
-# Everything is made in a scratch folder, removed whatever ends the script.
 source "$here/../scratch.sh"
+source "$here/../packaging.sh"
+bw_build_argument "$0" "$@"
+bw_require_tools install python3 Xvfb xdotool cpack dpkg-deb dpkg-shlibdeps \
+  desktop-file-validate file
+# Everything is made in a scratch folder, removed whatever ends the script.
 bw_scratch_folder pirates-install-run
 
 echo "== install rules and the Debian package =="
-if ! cmake --install "$build" --prefix "$scratch/prefix" --component game >"$scratch/install.txt" 2>&1; then
-  cat "$scratch/install.txt"
-  echo "FAIL install: cmake --install"
-  exit 1
-fi
-if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" >"$scratch/cpack.txt" 2>&1; then
-  cat "$scratch/cpack.txt"
-  echo "FAIL install: cpack -G DEB"
-  exit 1
-fi
+bw_install_and_package install game
 # The game's package; the engine's developer package beside it is tests/library's.
 debs=("$scratch"/package/brimwick_*.deb)
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")

@@ -10,32 +10,13 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 
-if [ $# -ne 1 ]; then
-  sed -n '6,7p' "$0" | sed 's/^# \{0,1\}//' >&2
-  exit 2
-fi
-build=$(cd "$1" && pwd)
-
-for tool in python3 Xvfb xdotool cpack dpkg-deb pkg-config c++; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "FAIL library: $tool is not installed" >&2
-    exit 1
-  fi
-done
-
 source "$here/../scratch.sh"
+source "$here/../packaging.sh"
+bw_build_argument "$0" "$@"
+bw_require_tools library python3 Xvfb xdotool cpack dpkg-deb pkg-config c++
 bw_scratch_folder brimwick-library-run
 
 echo "== the engine installed alone, and the Debian packages =="
-if ! cmake --install "$build" --prefix "$scratch/prefix" --component dev >"$scratch/install.txt" 2>&1; then
-  cat "$scratch/install.txt"
-  echo "FAIL library: cmake --install --component dev"
-  exit 1
-fi
-if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" >"$scratch/cpack.txt" 2>&1; then
-  cat "$scratch/cpack.txt"
-  echo "FAIL library: cpack -G DEB"
-  exit 1
-fi
+bw_install_and_package library dev
 
 bounded 900 python3 "$here/library_test.py" "$root" "$scratch/prefix" "$scratch/package"
