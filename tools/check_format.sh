@@ -9,12 +9,11 @@ if [ "${1:-}" = "--fix" ]; then
   clang-format -i "${files[@]}"
   exit 0
 fi
-unformatted=()
-for file in "${files[@]}"; do
-  if ! clang-format --dry-run --Werror "$file" >/dev/null 2>&1; then
-    unformatted+=("$file")
-  fi
-done
+# Checked on every core at once; each file that is not formatted prints its own name.
+mapfile -t unformatted < <(printf '%s\0' "${files[@]}" |
+  xargs -0 -n 8 -P "$(nproc)" sh -c \
+    'for f; do clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || echo "$f"; done' sh |
+  sort)
 if [ ${#unformatted[@]} -gt 0 ]; then
   echo "Not formatted as .clang-format says (tools/check_format.sh --fix formats them):" >&2
   printf '  %s\n' "${unformatted[@]}" >&2

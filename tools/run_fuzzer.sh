@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the sprite loader, replay reader and network message fuzzers with clang and runs
-# each for a third of the given time on a copy of its own seed corpus. Fails on any crash,
+# the three at once, for half the given time, each on a copy of its own seed corpus (on two
+# cores each gets what a third of the time alone would give it). Fails on any crash,
 # leak or sanitizer report from any of them; prints the executions and coverage each reached.
 # Sprite inputs of up to a megabyte reach what a forged header could make the loader
 # allocate, and the memory limit turns any such amplification into a finding; replay inputs
 # of up to 16 KB hold a whole recorded game; network inputs go a little past the largest
 # message, so that the size limit is tried too.
-#   tools/run_fuzzer.sh [SECONDS]      (default 60, at least 3)
+#   tools/run_fuzzer.sh [SECONDS]      (default 60, at least 2)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -14,8 +15,8 @@ seconds=${1:-60}
 build=$root/build-fuzz
 
 # libFuzzer reads a time of 0 as no limit, so each fuzzer needs a second at least.
-if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -lt 3 ]; then
-  echo "usage: tools/run_fuzzer.sh [SECONDS], with at least 3 seconds" >&2
+if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -lt 2 ]; then
+  echo "usage: tools/run_fuzzer.sh [SECONDS], with at least 2 seconds" >&2
   exit 2
 fi
 
@@ -30,27 +31,38 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 
 failed=0
+time=$((seconds / 2))
+pids=()
+# Fuzzers still running when the script ends early are stopped with it.
+trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
 
-# Runs tools/fuzz/NAME_fuzzer for SECONDS on a copy of SEEDS with NAME.dict, inputs of at
-# most MAX_LEN bytes; its corpus, crash files and output go to $build/fuzz-NAME.
-#   fuzz NAME SECONDS SEEDS MAX_LEN
-fuzz() {
-  local name=$1 time=$2 seeds=$3 max_len=$4
+# Starts tools/fuzz/NAME_fuzzer for $time seconds on a copy of SEEDS with NAME.dict, inputs
+# of at most MAX_LEN bytes; its corpus, crash files and output go to $build/fuzz-NAME.
+#   fuzz_start NAME SEEDS MAX_LEN
+fuzz_start() {
+  local name=$1 seeds=$2 max_len=$3
   local corpus=$build/fuzz-$name/corpus
   local artifacts=$build/fuzz-$name/artifacts
-  local output=$build/fuzz-$name/output.txt
   rm -rf "$corpus" "$artifacts"
   mkdir -p "$corpus" "$artifacts"
   cp "$seeds"/* "$corpus"/
-
-  echo "== $name fuzzer, $time s =="
-  local status=0
   "$build/${name}_fuzzer" "$corpus" \
     -max_total_time="$time" -detect_leaks=1 -print_final_stats=1 -timeout=10 \
     -max_len="$max_len" -rss_limit_mb=512 \
-    -dict="$root/tools/fuzz/$name.dict" -artifact_prefix="$artifacts/" >"$output" 2>&1 ||
-    status=$?
+    -dict="$root/tools/fuzz/$name.dict" -artifact_prefix="$artifacts/" \
+    >"$build/fuzz-$name/output.txt" 2>&1 &
+  pids+=("$!")
+}
 
+# Waits for the fuzzer NAME started with process PID and reports what it found.
+#   fuzz_report NAME PID
+fuzz_report() {
+  local name=$1 status=0
+  local artifacts=$build/fuzz-$name/artifacts
+  local output=$build/fuzz-$name/output.txt
+  wait "$2" || status=$?
+
+  echo "== $name fuzzer, $time s =="
   grep -E "^#[0-9]+[[:space:]]+(INITED|DONE)" "$output" || true
   local executions coverage
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$output" | tail -n 1 || true)
@@ -71,8 +83,11 @@ fuzz() {
   echo "$name fuzzer passed: no crash, leak or sanitizer report in $time s"
 }
 
-# All run even when one fails, so that one report shows every finding.
-fuzz sprite $((seconds / 3)) tools/fuzz/corpus 1048576
-fuzz replay $((seconds / 3)) tools/fuzz/replay_corpus 16384
-fuzz net $((seconds - 2 * (seconds / 3))) tools/fuzz/net_corpus 1300
+# All run to the end even when one fails, so that one report shows every finding.
+fuzz_start sprite tools/fuzz/corpus 1048576
+fuzz_start replay tools/fuzz/replay_corpus 16384
+fuzz_start net tools/fuzz/net_corpus 1300
+fuzz_report sprite "${pids[0]}"
+fuzz_report replay "${pids[1]}"
+fuzz_report net "${pids[2]}"
 exit "$failed"
