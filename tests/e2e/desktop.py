@@ -7,7 +7,6 @@ Usage: desktop.py PROGRAM ROOT SWAP_TIMER [--screenshots DIR]
 SWAP_TIMER is the preloadable library that logs the time of every buffer swap; with
 --screenshots the first stage is saved there at each screen size."""
 
-import argparse
 import os
 import signal
 import sys
@@ -16,7 +15,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (Game, XServer, check, is_cyan, is_dark, is_yellow, run_scenarios,  # noqa: E402
-                     make_workdir, read_log, read_sprite_frames, untimed)
+                     make_workdir, read_log, read_sprite_frames, scenario_arguments, untimed)
 from e2e import INSTRUCTION_CORNER, escape_ends_with_zero, picture_shown, poll  # noqa: E402
 
 FULL_WIDTH, FULL_HEIGHT = 2048, 1536
@@ -184,16 +183,9 @@ def a_stall_is_not_replayed(program, root, swap_timer):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("program")
-    parser.add_argument("root")
-    parser.add_argument("swap_timer")
-    parser.add_argument("--screenshots", help="folder for the first stage at each screen size")
-    args = parser.parse_args()
-    program = os.path.abspath(args.program)
-    root = os.path.abspath(args.root)
-    swap_timer = os.path.abspath(args.swap_timer)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    args = scenario_arguments(__doc__, lambda parser: parser.add_argument(
+        "--screenshots", help="folder for the first stage at each screen size"))
+    program, root, swap_timer = args.program, args.root, args.swap_timer
 
     scenarios = [lambda s=screen: fits_the_screen(program, root, s, args.screenshots)
                  for screen in SCREENS]

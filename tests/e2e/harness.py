@@ -3,6 +3,7 @@ xdotool, screenshots read straight from the X server, and a throw-away working d
 holding only the game's data. Standard library only (ctypes reaches the system's X
 library, which the game itself needs)."""
 
+import argparse
 import atexit
 import ctypes
 import ctypes.util
@@ -10,7 +11,9 @@ import os
 import re
 import select
 import shutil
+import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -252,11 +255,29 @@ def make_workdir(root, without=(), copy_sprites=False, sounds=None):
     return workdir
 
 
-class Game:
-    """One run of the program in a working directory, with its output kept in files there,
-    or in `output_dir` when the working directory must stay untouched."""
+def scenario_arguments(doc, add_options=None):
+    """A scenario script's arguments PROGRAM ROOT SWAP_TIMER, made absolute, and any options
+    that add_options(parser) adds. A TERM signal then ends the scenario as an exit does, so
+    that its games and servers are cleaned up."""
+    parser = argparse.ArgumentParser(description=doc.split("\n")[0])
+    parser.add_argument("program")
+    parser.add_argument("root")
+    parser.add_argument("swap_timer")
+    if add_options:
+        add_options(parser)
+    args = parser.parse_args()
+    args.program, args.root, args.swap_timer = (
+        os.path.abspath(path) for path in (args.program, args.root, args.swap_timer))
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    return args
 
-    def __init__(self, program, workdir, xserver=None, extra_env=None, output_dir=None):
+
+class Game:
+    """One run of the program, with command-line arguments `args`, in a working directory,
+    with its output kept in files there, or in `output_dir` when the working directory must
+    stay untouched."""
+
+    def __init__(self, program, workdir, xserver=None, extra_env=None, output_dir=None, args=()):
         self.workdir = workdir
         self.xserver = xserver
         env = xserver.env() if xserver else {k: v for k, v in os.environ.items() if k != "DISPLAY"}
@@ -266,8 +287,8 @@ class Game:
         self.stdout_path = os.path.join(output_dir or workdir, "stdout.txt")
         self.stderr_path = os.path.join(output_dir or workdir, "stderr.txt")
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.proc = subprocess.Popen([program], cwd=workdir, env=env, stdout=out, stderr=err,
-                                         stdin=subprocess.DEVNULL)
+            self.proc = subprocess.Popen([program, *args], cwd=workdir, env=env, stdout=out,
+                                         stderr=err, stdin=subprocess.DEVNULL)
         self.window = None
 
     @property

@@ -9,7 +9,6 @@ Usage: network.py PROGRAM ROOT SWAP_TIMER
 SWAP_TIMER is the preloadable library that logs every buffer swap and keeps the frames of
 chosen swaps as pictures; ROOT's tests/replays/win.bwr is the whole winning game."""
 
-import argparse
 import os
 import random
 import re
@@ -22,10 +21,10 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import XServer, check, failures, is_cyan, is_yellow, make_workdir, read_log, \
-    stop_process, untimed  # noqa: E402
+from harness import Game, XServer, check, failures, is_cyan, is_yellow, make_workdir, read_log, \
+    scenario_arguments, stop_process, untimed  # noqa: E402
 from relay import TO_HOST, TO_JOINER, Relay  # noqa: E402
-from replay import VERIFIED, Run, capture_env, cli, read_capture, swaps_done, wait_swap  # noqa: E402
+from replay import VERIFIED, capture_env, cli, read_capture, swaps_done, wait_swap  # noqa: E402
 
 FRAME_SECONDS = 0.033
 HASH_INTERVAL = 30
@@ -191,7 +190,7 @@ class Side:
         env.update(extra_env or {})
         where = "127.0.0.1:%d" % port
         option = ["--host", where] if role == "host" else ["--join", where]
-        self.run = Run(program, [*option, *args], self.workdir, xserver, env)
+        self.run = Game(program, self.workdir, xserver, env, args=[*option, *args])
 
     @property
     def recording(self):
@@ -657,15 +656,8 @@ def guarded(scenario):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("program")
-    parser.add_argument("root")
-    parser.add_argument("swap_timer")
-    args = parser.parse_args()
-    program = os.path.abspath(args.program)
-    root = os.path.abspath(args.root)
-    swap_timer = os.path.abspath(args.swap_timer)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    args = scenario_arguments(__doc__)
+    program, root, swap_timer = args.program, args.root, args.swap_timer
 
     # The synced game runs alongside the short games without windows, which need
     # little of the machine; the windows come last, alone, as drawing them takes both cores.

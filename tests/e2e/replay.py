@@ -7,10 +7,8 @@ Usage: replay.py PROGRAM ROOT SWAP_TIMER
 SWAP_TIMER is the preloadable library that logs every buffer swap and keeps the frames
 of chosen swaps as pictures; ROOT's tests/replays/win.bwr is the whole winning game."""
 
-import argparse
 import os
 import re
-import signal
 import subprocess
 import sys
 import time
@@ -18,7 +16,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (Game, Screenshot, XServer, check, is_yellow, make_workdir,  # noqa: E402
-                     read_log, run_scenarios, untimed)
+                     read_log, run_scenarios, scenario_arguments, untimed)
 
 WIN_FRAMES = 1317
 VERIFIED = re.compile(r"^(?P<file>.+): (?P<frames>\d+) frames verified, "
@@ -48,24 +46,6 @@ ESCAPE_AT = 450
 CAPTURES = [25, 150, 205, 280, 350, 430]
 # Keys pressed during the replay, which must change nothing.
 IGNORED_KEYS = ["p", "d", "w", "q", "r"]
-
-
-class Run(Game):
-    """The program started with command-line arguments, otherwise as the harness's Game."""
-
-    def __init__(self, program, args, workdir, xserver=None, extra_env=None):
-        self.workdir = workdir
-        self.xserver = xserver
-        env = xserver.env() if xserver else {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        env["ALSOFT_DRIVERS"] = "null"
-        env.update(extra_env or {})
-        self.env = env
-        self.stdout_path = os.path.join(workdir, "stdout.txt")
-        self.stderr_path = os.path.join(workdir, "stderr.txt")
-        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.proc = subprocess.Popen([program, *args], cwd=workdir, env=env, stdout=out,
-                                         stderr=err, stdin=subprocess.DEVNULL)
-        self.window = None
 
 
 def swaps_done(path):
@@ -137,8 +117,8 @@ def recorded_game_replays_pixel_for_pixel(program, root, swap_timer):
     replayed = os.path.join(workdir, "replayed")
     with XServer() as xserver:
         swap_log = os.path.join(workdir, "record-swaps.txt")
-        game = Run(program, ["--record", "rec.bwr"], workdir, xserver,
-                   capture_env(swap_timer, recorded, swap_log))
+        game = Game(program, workdir, xserver, capture_env(swap_timer, recorded, swap_log),
+                    args=["--record", "rec.bwr"])
         try:
             if not check(name + ": the recording's window opens", game.wait_window() is not None):
                 return
@@ -167,8 +147,8 @@ def recorded_game_replays_pixel_for_pixel(program, root, swap_timer):
               verified is not None and int(verified.group("frames")) == frames, repr(out + err))
 
         swap_log = os.path.join(workdir, "replay-swaps.txt")
-        game = Run(program, ["--replay", "rec.bwr"], workdir, xserver,
-                   capture_env(swap_timer, replayed, swap_log))
+        game = Game(program, workdir, xserver, capture_env(swap_timer, replayed, swap_log),
+                    args=["--replay", "rec.bwr"])
         try:
             if check(name + ": the replay's window opens", game.wait_window() is not None):
                 for key in IGNORED_KEYS:
@@ -335,15 +315,8 @@ def bad_files_are_refused(program, root):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("program")
-    parser.add_argument("root")
-    parser.add_argument("swap_timer")
-    args = parser.parse_args()
-    program = os.path.abspath(args.program)
-    root = os.path.abspath(args.root)
-    swap_timer = os.path.abspath(args.swap_timer)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    args = scenario_arguments(__doc__)
+    program, root, swap_timer = args.program, args.root, args.swap_timer
 
     return run_scenarios("replay", [
         lambda: recorded_game_replays_pixel_for_pixel(program, root, swap_timer),
