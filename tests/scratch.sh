@@ -15,13 +15,14 @@ bw_scratch_folder() {
   trap 'exit 143' TERM INT
 }
 
+# Safe under set -e too: a check already gone, or ended by the signal, stops nothing here.
 bw_finish() {
   local pid
   for pid in "${children[@]}"; do
-    kill -TERM "$pid" 2>/dev/null
+    kill -TERM "$pid" 2>/dev/null || true
   done
   for pid in "${children[@]}"; do
-    wait "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null || true
   done
   rm -rf "$scratch"
 }

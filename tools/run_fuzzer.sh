@@ -33,8 +33,10 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 failed=0
 time=$((seconds / 2))
 pids=()
-# Fuzzers still running when the script ends early are stopped with it.
-trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
+# The fuzzers run as bounded checks: one that hangs is stopped two minutes past its time,
+# and any still running when the script ends early are stopped with it.
+source "$root/tests/scratch.sh"
+bw_scratch_folder brimwick-fuzz-run
 
 # Starts tools/fuzz/NAME_fuzzer for $time seconds on a copy of SEEDS with NAME.dict, inputs
 # of at most MAX_LEN bytes; its corpus, crash files and output go to $build/fuzz-NAME.
@@ -46,11 +48,10 @@ fuzz_start() {
   rm -rf "$corpus" "$artifacts"
   mkdir -p "$corpus" "$artifacts"
   cp "$seeds"/* "$corpus"/
-  "$build/${name}_fuzzer" "$corpus" \
+  bounded_start $((time + 120)) "$build/fuzz-$name/output.txt" "$build/${name}_fuzzer" "$corpus" \
     -max_total_time="$time" -detect_leaks=1 -print_final_stats=1 -timeout=10 \
     -max_len="$max_len" -rss_limit_mb=512 \
-    -dict="$root/tools/fuzz/$name.dict" -artifact_prefix="$artifacts/" \
-    >"$build/fuzz-$name/output.txt" 2>&1 &
+    -dict="$root/tools/fuzz/$name.dict" -artifact_prefix="$artifacts/"
   pids+=("$!")
 }
 
@@ -60,7 +61,7 @@ fuzz_report() {
   local name=$1 status=0
   local artifacts=$build/fuzz-$name/artifacts
   local output=$build/fuzz-$name/output.txt
-  wait "$2" || status=$?
+  bounded_wait "$2" || status=$?
 
   echo "== $name fuzzer, $time s =="
   grep -E "^#[0-9]+[[:space:]]+(INITED|DONE)" "$output" || true
