@@ -83,6 +83,9 @@ InputEvent click(int button, int x, int y) {
 InputEvent move(int x, int y) {
   return {InputEvent::MOUSE_MOVE, bw::UNDEFINED_MOUSE_BUTTON, bw::Position(x, y)};
 }
+InputEvent closeRequest() {
+  return {InputEvent::WINDOW_CLOSE, bw::UNDEFINED_MOUSE_BUTTON, bw::Position()};
+}
 
 const int LEFT_HELD = bw::heldIndexOfButton(bw::MOUSE_LEFT);
 const int MIDDLE_HELD = bw::heldIndexOfButton(bw::MOUSE_MIDDLE);
@@ -133,7 +136,7 @@ TEST(NetMessage, EveryMessageReadsBackAsItWasWritten) {
       frame({press(bw::Input::A), press(bw::Input::NUM0), press(bw::Input::UNDEFINED_KEY),
              release(bw::Input::W), release(bw::Input::UNDEFINED_KEY), click(bw::MOUSE_LEFT, -5, 7),
              click(bw::MOUSE_MIDDLE, 0, 0), click(bw::UNDEFINED_MOUSE_BUTTON, INT32_MIN, INT32_MAX),
-             move(-1, -2048), move(INT32_MAX, INT32_MIN)},
+             move(-1, -2048), move(INT32_MAX, INT32_MIN), closeRequest()},
             {bw::Input::A, bw::Input::NUM0, MIDDLE_HELD}),
       // Held keys and buttons change with no events.
       frame({}, {bw::Input::A, bw::Input::D, LEFT_HELD}),
@@ -179,10 +182,14 @@ TEST(NetMessage, BytesFollowTheWireLayout) {
        bytes({1, 1, 3, '1', '.', '0', 1, 2, 3, 4, 5, 6, 7, 8})},
       {"start", start(15), bytes({2, 15})},
       // Frame one presses key 3 and holds it; frame two moves the pointer to (-1, 64) and
-      // lets key 3 go; frame three clicks an undefined button at (2, -3).
+      // lets key 3 go; frame three clicks an undefined button at (2, -3), then the window is
+      // asked to close.
       {"inputs",
-       inputs(200, 5, {frame({press(3)}, {3}), frame({move(-1, 64)}), frame({click(-1, 2, -3)})}),
-       bytes({3, 0xc8, 0x01, 5, 3, 1, 0, 3, 1, 3, 1, 3, 1, 0x80, 0x01, 1, 3, 1, 2, 255, 4, 5, 0})},
+       inputs(200, 5,
+              {frame({press(3)}, {3}), frame({move(-1, 64)}),
+               frame({click(-1, 2, -3), closeRequest()})}),
+       bytes(
+           {3, 0xc8, 0x01, 5, 3, 1, 0, 3, 1, 3, 1, 3, 1, 0x80, 0x01, 1, 3, 2, 2, 255, 4, 5, 4, 0})},
       {"hash", hash(300, 1), bytes({4, 0xac, 0x02, 1, 0, 0, 0, 0, 0, 0, 0})},
       {"leave", only(NetMessage::LEAVE), bytes({5})},
       {"busy", only(NetMessage::BUSY), bytes({6})},
@@ -309,7 +316,8 @@ TEST(NetMessage, MalformedMessagesAreRefusedWithTheReason) {
       {"inputs with more", one_frame + bytes({0, 0, 0}), "trailing bytes"},
       {"too many events", one_frame + bytes({0x81, 0x02}), "event count 257 out of range"},
       {"event cut", one_frame + bytes({2, 0, 5}), "truncated"},
-      {"unknown event", one_frame + bytes({1, 4, 0, 0}), "unknown event kind 4"},
+      {"unknown event", one_frame + bytes({1, 5, 0, 0}), "unknown event kind 5"},
+      {"close request with a code", one_frame + bytes({1, 4, 0, 0}), "trailing bytes"},
       {"key 67", one_frame + bytes({1, 0, 67, 0}), "key 67 out of range"},
       {"key 80", one_frame + bytes({1, 1, 80, 0}), "key 80 out of range"},
       {"button 3", one_frame + bytes({1, 2, 3, 0, 0, 0}), "button 3 out of range"},
