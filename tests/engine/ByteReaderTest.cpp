@@ -57,14 +57,24 @@ TEST(ByteReader, RefusesWhatIsNotInItsOneFormWithTheReasonAndTheByte) {
       {"one said longer", {0x05, 0x81, 0x80, 0x00}, readTwoNumbers, "overlong number", 1, false},
       {"eleven bytes", with(nine_ff, {0x81, 0x01}), readNumber, "overlong number", 0, false},
       {"over 64 bits", with(nine_ff, {0x02}), readNumber, "number over 64 bits", 0, false},
-      {"a coordinate past int32", {0x80, 0x80, 0x80, 0x80, 0x10}, readCoordinate,
-       "position out of range", 0, false},
-      {"a coordinate before int32", {0x81, 0x80, 0x80, 0x80, 0x10}, readCoordinate,
-       "position out of range", 0, false},
-      {"a count out of range", {0x00, 0x05}, [](bw::ByteReader &reader) {
-         return readCount(reader) && readCount(reader);
-       },
-       "count 5 out of range", 1, false},
+      {"a coordinate past int32",
+       {0x80, 0x80, 0x80, 0x80, 0x10},
+       readCoordinate,
+       "position out of range",
+       0,
+       false},
+      {"a coordinate before int32",
+       {0x81, 0x80, 0x80, 0x80, 0x10},
+       readCoordinate,
+       "position out of range",
+       0,
+       false},
+      {"a count out of range",
+       {0x00, 0x05},
+       [](bw::ByteReader &reader) { return readCount(reader) && readCount(reader); },
+       "count 5 out of range",
+       1,
+       false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ByteReader.h"
@@ -14,50 +15,40 @@ using Bytes = std::vector<uint8_t>;
 
 TEST(ByteWriter, PutsNumbersInTheirShortestFormAndTheReaderTakesThemBack) {
   struct Case {
-    uint64_t number;
+    /// Zigzag-encoded, so that small magnitudes of either sign stay short.
+    bool is_signed;
+    int64_t number;
     Bytes expected;
   };
-  const Case unsigned_cases[] = {
-      {0, {0x00}},
-      {127, {0x7f}},
-      {128, {0x80, 0x01}},
-      {300, {0xac, 0x02}},
-      {UINT64_MAX, {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01}},
+  const Case cases[] = {
+      {false, 0, {0x00}},
+      {false, 127, {0x7f}},
+      {false, 128, {0x80, 0x01}},
+      {false, 300, {0xac, 0x02}},
+      {false, -1, {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01}},  // 2^64 - 1
+      {true, 0, {0x00}},
+      {true, -1, {0x01}},
+      {true, 1, {0x02}},
+      {true, -65, {0x81, 0x01}},
+      {true, INT32_MAX, {0xfe, 0xff, 0xff, 0xff, 0x0f}},
+      {true, INT32_MIN, {0xff, 0xff, 0xff, 0xff, 0x0f}},
   };
-  for (const Case &c : unsigned_cases) {
-    SCOPED_TRACE(c.number);
+  for (const Case &c : cases) {
+    SCOPED_TRACE((c.is_signed ? "signed " : "unsigned ") + std::to_string(c.number));
     bw::ByteWriter writer;
-    writer.putNumber(c.number);
+    if (c.is_signed) {
+      writer.putSigned(c.number);
+    } else {
+      writer.putNumber(static_cast<uint64_t>(c.number));
+    }
     EXPECT_EQ(writer.getBytes(), c.expected);
     bw::ByteReader reader(writer.getBytes().data(), writer.size());
-    uint64_t read = 0;
-    ASSERT_TRUE(reader.getNumber(read)) << reader.getError();
-    EXPECT_EQ(read, c.number);
+    uint64_t unsigned_read = 0;
+    int signed_read = 0;
+    ASSERT_TRUE(c.is_signed ? reader.getCoordinate(signed_read) : reader.getNumber(unsigned_read))
+        << reader.getError();
+    EXPECT_EQ(c.is_signed ? signed_read : static_cast<int64_t>(unsigned_read), c.number);
     EXPECT_TRUE(reader.atEnd());
-  }
-
-  // Zigzag: small magnitudes of either sign stay short.
-  struct SignedCase {
-    int number;
-    Bytes expected;
-  };
-  const SignedCase signed_cases[] = {
-      {0, {0x00}},
-      {-1, {0x01}},
-      {1, {0x02}},
-      {-65, {0x81, 0x01}},
-      {INT32_MAX, {0xfe, 0xff, 0xff, 0xff, 0x0f}},
-      {INT32_MIN, {0xff, 0xff, 0xff, 0xff, 0x0f}},
-  };
-  for (const SignedCase &c : signed_cases) {
-    SCOPED_TRACE(c.number);
-    bw::ByteWriter writer;
-    writer.putSigned(c.number);
-    EXPECT_EQ(writer.getBytes(), c.expected);
-    bw::ByteReader reader(writer.getBytes().data(), writer.size());
-    int read = 0;
-    ASSERT_TRUE(reader.getCoordinate(read)) << reader.getError();
-    EXPECT_EQ(read, c.number);
   }
 }
 

@@ -5,20 +5,13 @@
 #include "ByteReader.h"
 #include "ByteWriter.h"
 #include "InputFrameCodec.h"
+#include "ReplayTestHelpers.h"
 
 namespace {
 
 using bw::InputEvent;
 using bw::InputFrame;
-
-InputFrame frameOf(const std::vector<InputEvent> &events, const std::vector<int> &held) {
-  InputFrame frame;
-  for (const InputEvent &event : events) frame.addEvent(event);
-  InputFrame::HeldSet set;
-  for (int index : held) set.set(index);
-  frame.setHeld(set);
-  return frame;
-}
+using bwtest::frameOf;
 
 }  // namespace
 

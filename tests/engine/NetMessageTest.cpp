@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "NetMessage.h"
+#include "ReplayTestHelpers.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ using bw::InputEvent;
 using bw::InputFrame;
 using bw::NetMessage;
 using Bytes = std::vector<uint8_t>;
+using bwtest::frameOf;
 
 Bytes bytes(std::initializer_list<int> values) {
   Bytes result;
@@ -63,16 +65,6 @@ NetMessage only(NetMessage::Type type) {
   NetMessage message;
   message.type = type;
   return message;
-}
-
-/// A frame of these events holding these keys and buttons (held-set indices).
-InputFrame frame(const std::vector<InputEvent> &events, const std::vector<int> &held = {}) {
-  InputFrame result;
-  for (const InputEvent &event : events) result.addEvent(event);
-  InputFrame::HeldSet set;
-  for (int index : held) set.set(index);
-  result.setHeld(set);
-  return result;
 }
 
 InputEvent press(int key) { return {InputEvent::KEY_PRESS, key, bw::Position()}; }
@@ -133,16 +125,17 @@ struct Malformed {
 TEST(NetMessage, EveryMessageReadsBackAsItWasWritten) {
   const std::vector<InputFrame> changing = {
       // Every kind of event, undefined keys and buttons, positions at the int32 limits.
-      frame({press(bw::Input::A), press(bw::Input::NUM0), press(bw::Input::UNDEFINED_KEY),
-             release(bw::Input::W), release(bw::Input::UNDEFINED_KEY), click(bw::MOUSE_LEFT, -5, 7),
-             click(bw::MOUSE_MIDDLE, 0, 0), click(bw::UNDEFINED_MOUSE_BUTTON, INT32_MIN, INT32_MAX),
-             move(-1, -2048), move(INT32_MAX, INT32_MIN), closeRequest()},
-            {bw::Input::A, bw::Input::NUM0, MIDDLE_HELD}),
+      frameOf(
+          {press(bw::Input::A), press(bw::Input::NUM0), press(bw::Input::UNDEFINED_KEY),
+           release(bw::Input::W), release(bw::Input::UNDEFINED_KEY), click(bw::MOUSE_LEFT, -5, 7),
+           click(bw::MOUSE_MIDDLE, 0, 0), click(bw::UNDEFINED_MOUSE_BUTTON, INT32_MIN, INT32_MAX),
+           move(-1, -2048), move(INT32_MAX, INT32_MIN), closeRequest()},
+          {bw::Input::A, bw::Input::NUM0, MIDDLE_HELD}),
       // Held keys and buttons change with no events.
-      frame({}, {bw::Input::A, bw::Input::D, LEFT_HELD}),
+      frameOf({}, {bw::Input::A, bw::Input::D, LEFT_HELD}),
       // The same held set again, then everything let go.
-      frame({move(3, 4)}, {bw::Input::A, bw::Input::D, LEFT_HELD}),
-      frame({}),
+      frameOf({move(3, 4)}, {bw::Input::A, bw::Input::D, LEFT_HELD}),
+      frameOf({}),
   };
   InputFrame crowded;
   for (int i = 0; i < InputFrame::MAX_EVENTS; i++) crowded.addEvent(press(i % 67));
@@ -186,8 +179,8 @@ TEST(NetMessage, BytesFollowTheWireLayout) {
       // asked to close.
       {"inputs",
        inputs(200, 5,
-              {frame({press(3)}, {3}), frame({move(-1, 64)}),
-               frame({click(-1, 2, -3), closeRequest()})}),
+              {frameOf({press(3)}, {3}), frameOf({move(-1, 64)}),
+               frameOf({click(-1, 2, -3), closeRequest()})}),
        bytes(
            {3, 0xc8, 0x01, 5, 3, 1, 0, 3, 1, 3, 1, 3, 1, 0x80, 0x01, 1, 3, 2, 2, 255, 4, 5, 4, 0})},
       {"hash", hash(300, 1), bytes({4, 0xac, 0x02, 1, 0, 0, 0, 0, 0, 0, 0})},
@@ -206,7 +199,7 @@ TEST(NetMessage, AnIdleFrameCostsTwoBytesAndAHeldKeyOnlyWhenItChanges) {
   const size_t count = bw::net::MAX_INPUTS;
   EXPECT_EQ(bw::encodeMessage(inputs(1000, 1000, idleFrames(count))).size(), header + 2 * count);
 
-  const std::vector<InputFrame> walking(count, frame({}, {bw::Input::D}));
+  const std::vector<InputFrame> walking(count, frameOf({}, {bw::Input::D}));
   EXPECT_EQ(bw::encodeMessage(inputs(1000, 1000, walking)).size(), header + 2 * count + 1);
 }
 
@@ -256,8 +249,8 @@ TEST(NetMessage, MessagesThePeerWouldRefuseAreNotEncoded) {
       {"negative ack", inputs(-1, 0, idleFrames(1))},
       {"ack past int32", inputs(int64_t{INT32_MAX} + 1, 0, idleFrames(1))},
       {"frames past int32", inputs(0, INT32_MAX - 1, idleFrames(2))},
-      {"key out of range", inputs(0, 0, {frame({press(67)})})},
-      {"button out of range", inputs(0, 0, {frame({click(3, 0, 0)})})},
+      {"key out of range", inputs(0, 0, {frameOf({press(67)})})},
+      {"button out of range", inputs(0, 0, {frameOf({click(3, 0, 0)})})},
       {"negative hash frame", hash(-1, 0)},
   };
   for (const RoundTrip &test : cases) {
@@ -333,7 +326,7 @@ TEST(NetMessage, MalformedMessagesAreRefusedWithTheReason) {
   for (const Malformed &test : cases) {
     SCOPED_TRACE(test.name);
     // A message left from an earlier decode is wiped, not mixed with the refused one.
-    NetMessage message = inputs(5, 6, {frame({press(1)}, {1})});
+    NetMessage message = inputs(5, 6, {frameOf({press(1)}, {1})});
     std::string error = "stale";
     EXPECT_FALSE(decode(test.data, message, error));
     EXPECT_EQ(error, test.reason);
