@@ -27,6 +27,9 @@ class ReplayReader {
   };
 
   ReplayReader();
+  // The byte reader points into the reader's own copy of the bytes.
+  ReplayReader(const ReplayReader &) = delete;
+  ReplayReader &operator=(const ReplayReader &) = delete;
 
   /// Reads the whole file, which must be a regular one of at most replay::MAX_FILE_SIZE bytes
   /// (a pipe is refused without waiting on it), then its header; -1 with the reason in

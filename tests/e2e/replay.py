@@ -314,9 +314,11 @@ def bad_files_are_refused(program, root):
         game = Game(program, workdir, xserver, args=["--record", "pipe.bwr"])
         try:
             ended_cleanly(name, game.wait(30), 2)
-            check(name + ": standard error says why",
-                  game.stderr().startswith("pirates: cannot record into pipe.bwr"),
-                  repr(game.stderr()))
+            check(name + ": standard error refuses the file",
+                  "pirates: cannot record into pipe.bwr" in game.stderr(), repr(game.stderr()))
+            check(name + ": the log says why",
+                  "Replay: cannot create pipe.bwr: not a regular file" in
+                  untimed(read_log(workdir)), repr(untimed(read_log(workdir))[-3:]))
         finally:
             game.stop()
 
