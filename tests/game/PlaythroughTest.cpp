@@ -22,6 +22,7 @@
 #include "LogManager.h"
 #include "ObjectList.h"
 #include "ObjectListIterator.h"
+#include "PirateKeys.h"
 #include "RandomSource.h"
 #include "ReplayPlayer.h"
 #include "ReplayReader.h"
@@ -39,29 +40,13 @@ namespace {
 /// The winning two-player game of the playthrough test, kept as a replay file.
 const std::string WINNING_REPLAY = BW_SOURCE_DIR "/tests/replays/win.bwr";
 
-struct HeroKeys {
-  Key jump;
-  Key left;
-  Key right;
-  Key stab;
-  Key shoot;
-};
-
-const HeroKeys FIRST_KEYS = {Key::W, Key::A, Key::D, Key::E, Key::R};
-const HeroKeys SECOND_KEYS = {Key::I, Key::J, Key::L, Key::O, Key::P};
-
 const int GROUND_ROW = 27;
 // Each stage's title shows for this many steps; the win screen for its own count.
 const int TITLE_STEPS = 30;
 const int WIN_SCREEN_STEPS = 150;
 
 /// The key set that a key belongs to.
-const HeroKeys &keysOf(Key key) {
-  for (Key second : {Key::I, Key::J, Key::L, Key::O, Key::P}) {
-    if (key == second) return SECOND_KEYS;
-  }
-  return FIRST_KEYS;
-}
+const PirateKeys &keysOf(Key key) { return PirateKeys::of(PirateKeys::of(2).has(key) ? 2 : 1); }
 
 std::vector<Foe *> foes() {
   std::vector<Foe *> found;
@@ -101,7 +86,7 @@ class Player {
     }
     for (Hero *hero : {front, rear}) {
       if (!hero) continue;
-      const HeroKeys &keys = hero->getPlayer() == 1 ? FIRST_KEYS : SECOND_KEYS;
+      const PirateKeys &keys = PirateKeys::of(hero->getPlayer());
       if (releaseHeld(frames, keys)) continue;
       switch (choose(hero, hero == front ? rear : front, hero == front)) {
         case Act::JUMP:
@@ -126,7 +111,7 @@ class Player {
   enum class Act { NONE, JUMP, FORWARD, BACK, STAB };
 
   /// Taps: a key pressed in one frame is released in the next, with no other key.
-  static bool releaseHeld(FrameDriver &frames, const HeroKeys &keys) {
+  static bool releaseHeld(FrameDriver &frames, const PirateKeys &keys) {
     for (Key key : {keys.jump, keys.left, keys.right, keys.stab, keys.shoot}) {
       if (frames.isHeld(key)) {
         frames.release(key);
@@ -478,7 +463,7 @@ TEST(Playthrough, AReplayWithOneFrameChangedIsCaughtAtTheNextHash) {
             input.getEvents().front().kind == bw::InputEvent::KEY_PRESS) {
           changed_frame = reader.getFramesRead();
           const Key pressed = static_cast<Key>(input.getEvents().front().code);
-          const HeroKeys &keys = keysOf(pressed);
+          const PirateKeys &keys = keysOf(pressed);
           const Key other = pressed == keys.left ? keys.right : keys.left;
           input.clearEvents();
           input.addEvent({bw::InputEvent::KEY_PRESS, other, bw::Position()});
