@@ -19,8 +19,7 @@ bw::LogManager &logManager() { return bw::LogManager::getInstance(); }
 
 }  // namespace
 
-TEST(LogManager, IsTheLogManager) {
-  EXPECT_EQ(&logManager(), &bw::LogManager::getInstance());
+TEST(LogManager, IsNamedAndStartsStopped) {
   EXPECT_EQ(logManager().getType(), "LogManager");
   EXPECT_FALSE(logManager().isStarted());
 }
