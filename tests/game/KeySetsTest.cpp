@@ -1,8 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "KeySets.h"
 
 using bw::Input::Key;
+
+namespace {
+
+std::vector<int> eventCodes(const bw::InputFrame &frame) {
+  std::vector<int> codes;
+  for (const bw::InputEvent &event : frame.getEvents()) codes.push_back(event.code);
+  return codes;
+}
+
+std::vector<Key> heldKeys(const bw::InputFrame &frame) {
+  std::vector<Key> held;
+  for (int key = 0; key <= Key::NUM0; key++) {
+    if (frame.isKeyHeld(static_cast<Key>(key))) held.push_back(static_cast<Key>(key));
+  }
+  return held;
+}
+
+}  // namespace
 
 TEST(KeySets, EitherKeySetDrivesTheGivenPlayersPirateAndOtherKeysStay) {
   bw::InputFrame frame;
@@ -25,35 +45,11 @@ TEST(KeySets, EitherKeySetDrivesTheGivenPlayersPirateAndOtherKeysStay) {
   };
   for (const auto &c : cases) {
     const bw::InputFrame mapped = toPlayerKeys(frame, c.player);
-    std::vector<int> events;
-    for (const bw::InputEvent &event : mapped.getEvents()) events.push_back(event.code);
-    EXPECT_EQ(events, c.events) << "player " << c.player;
-    std::vector<Key> held;
-    for (int key = 0; key <= Key::NUM0; key++) {
-      if (mapped.isKeyHeld(static_cast<Key>(key))) held.push_back(static_cast<Key>(key));
-    }
-    EXPECT_EQ(held, c.held) << "player " << c.player;
+    EXPECT_EQ(eventCodes(mapped), c.events) << "player " << c.player;
+    EXPECT_EQ(heldKeys(mapped), c.held) << "player " << c.player;
     EXPECT_TRUE(mapped.isButtonHeld(bw::MOUSE_LEFT));
   }
 }
-
-namespace {
-
-std::vector<int> eventCodes(const bw::InputFrame &frame) {
-  std::vector<int> codes;
-  for (const bw::InputEvent &event : frame.getEvents()) codes.push_back(event.code);
-  return codes;
-}
-
-std::vector<Key> heldKeys(const bw::InputFrame &frame) {
-  std::vector<Key> held;
-  for (int key = 0; key <= Key::NUM0; key++) {
-    if (frame.isKeyHeld(static_cast<Key>(key))) held.push_back(static_cast<Key>(key));
-  }
-  return held;
-}
-
-}  // namespace
 
 TEST(KeySets, EachPlayerMayPressOnlyItsOwnPirateKeysAndTheSharedOnes) {
   const struct {
