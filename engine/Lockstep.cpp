@@ -4,12 +4,12 @@
 
 #include "Clock.h"
 #include "GameManager.h"
+#include "GameStateHash.h"
 #include "InputManager.h"
 #include "LogManager.h"
 #include "NetLink.h"
 #include "NetMessage.h"
 #include "ReplayFormat.h"
-#include "StateHash.h"
 
 namespace bw {
 

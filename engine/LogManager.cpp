@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -32,6 +33,19 @@ int reportWriteFailure(const std::string &path, bool &reported) {
   return -1;
 }
 
+/// The message that the format and arguments make.
+std::string formatted(const char *format, va_list args) {
+  va_list measuring;
+  va_copy(measuring, args);
+  const int length = vsnprintf(nullptr, 0, format, measuring);
+  va_end(measuring);
+  if (length <= 0) return "";
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  vsnprintf(text.data(), text.size(), format, args);
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
 }  // namespace
 
 LogManager::LogManager() : do_flush(false), log_file(nullptr), log_path(), failure_reported(false) {
@@ -48,7 +62,8 @@ LogManager &LogManager::getInstance() {
 int LogManager::startUp() {
   setType("LogManager");
   // A second start-up reopens the file; the earlier handle is closed so it does not leak.
-  if (log_file != nullptr) fclose(log_file);
+  const bool reopening = log_file != nullptr;
+  if (reopening) fclose(log_file);
   log_file = fopen(getLogFile().c_str(), "a");
   if (log_file == nullptr) {
     // Nothing can be logged, so say why on standard error, once for repeated tries.
@@ -58,6 +73,9 @@ int LogManager::startUp() {
     failure_reported = true;
     return -1;
   }
+  // A log that opens after failing to is a new log: its first failure is told. A reopened
+  // log is the same log, whose failure was told already.
+  if (!reopening) failure_reported = false;
   return Manager::startUp();
 }
 
@@ -74,6 +92,10 @@ void LogManager::shutDown() {
 
 void LogManager::setFlush(bool new_do_flush) { do_flush = new_do_flush; }
 
+void LogManager::setSink(std::function<void(const std::string &message)> new_sink) {
+  sink = std::move(new_sink);
+}
+
 void LogManager::setLogFile(std::string path) { log_path = std::move(path); }
 
 std::string LogManager::getLogFile() const {
@@ -81,6 +103,12 @@ std::string LogManager::getLogFile() const {
 }
 
 int LogManager::writeLog(const char *format, ...) const {
+  if (sink) {
+    va_list args;
+    va_start(args, format);
+    sink(formatted(format, args));
+    va_end(args);
+  }
   if (log_file == nullptr) return -1;
 
   const int stamp_count = fprintf(log_file, "%s: ", getTimeString());

@@ -2,6 +2,7 @@
 #define BW_LOG_MANAGER_H
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "GameSetup.h"
@@ -32,8 +33,13 @@ class LogManager : public Manager {
   /// The file the next startUp opens.
   std::string getLogFile() const;
 
-  /// Writes one line "HH:MM:SS: message"; returns the characters written, or -1. The first
-  /// failed write or flush is reported on standard error.
+  /// Also hands every message, without its time stamp, to the sink, whether or not the log
+  /// is started: a tool shows what the engine says as it says it. An empty sink stops that.
+  void setSink(std::function<void(const std::string &message)> new_sink);
+
+  /// Writes one line "HH:MM:SS: message" (and gives the message to the sink); returns the
+  /// characters written to the file, or -1. The first failed write or flush is reported on
+  /// standard error.
   int writeLog(const char *format, ...) const __attribute__((format(printf, 2, 3)));
 
  private:
@@ -42,6 +48,7 @@ class LogManager : public Manager {
   bool do_flush;
   FILE *log_file;
   std::string log_path;
+  std::function<void(const std::string &message)> sink;
   /// Whether a failure to open or write the log has been told on standard error since the
   /// log was last shut down.
   mutable bool failure_reported;

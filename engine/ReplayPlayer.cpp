@@ -1,6 +1,7 @@
 #include "ReplayPlayer.h"
 
 #include "GameManager.h"
+#include "GameStateHash.h"
 #include "LogManager.h"
 #include "StateHash.h"
 

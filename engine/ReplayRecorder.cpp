@@ -1,6 +1,6 @@
 #include "ReplayRecorder.h"
 
-#include "StateHash.h"
+#include "GameStateHash.h"
 
 namespace bw {
 

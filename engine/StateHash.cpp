@@ -10,12 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Object.h"
-#include "ObjectList.h"
-#include "ObjectListIterator.h"
-#include "RandomSource.h"
-#include "WorldManager.h"
-
 namespace bw {
 
 StateHash::StateHash() : state(XXH3_createState()) {
@@ -71,17 +65,6 @@ bool StateHash::addFile(const std::string &path) {
 }
 
 uint64_t StateHash::digest() const { return state != nullptr ? XXH3_64bits_digest(state) : 0; }
-
-uint64_t hashGameState() {
-  StateHash hash;
-  const ObjectList objects = WorldManager::getInstance().getAllObjects();
-  hash.add(static_cast<int64_t>(objects.getCount()));
-  for (ObjectListIterator it(&objects); !it.isDone(); it.next()) {
-    it.currentObject()->addToHash(hash);
-  }
-  RandomSource::getInstance().addToHash(hash);
-  return hash.digest();
-}
 
 std::string hashToText(uint64_t hash) {
   char text[17];

@@ -35,10 +35,6 @@ class StateHash {
   XXH3_state_s *state;
 };
 
-/// The hash of everything the next frames depend on: every object in the world's order
-/// (as each adds itself) and the random source. Two runs agree while their hashes do.
-uint64_t hashGameState();
-
 /// A hash as 16 hexadecimal digits.
 std::string hashToText(uint64_t hash);
 

@@ -12,6 +12,14 @@
 
 namespace bw {
 
+namespace {
+
+std::string logFileIn(const std::string &folder) {
+  return (std::filesystem::path(folder) / GameSetup::getInstance().getLogFileName()).string();
+}
+
+}  // namespace
+
 std::string programFolder() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -32,8 +40,7 @@ std::string chooseDataFolder(const std::string &cwd, const std::string &program_
   return cwd;
 }
 
-std::string stateLogFile(const char *xdg_state_home, const char *home) {
-  const GameSetup &setup = GameSetup::getInstance();
+std::string stateFolder(const char *xdg_state_home, const char *home) {
   std::filesystem::path state;
   // Relative values are ignored, as the base directory rules ask.
   if (xdg_state_home != nullptr && xdg_state_home[0] == '/') {
@@ -43,7 +50,13 @@ std::string stateLogFile(const char *xdg_state_home, const char *home) {
   } else {
     return "";
   }
-  return (state / setup.getStateFolderName() / setup.getLogFileName()).lexically_normal().string();
+  return (state / GameSetup::getInstance().getStateFolderName()).lexically_normal().string();
+}
+
+std::string stateLogFile(const char *xdg_state_home, const char *home) {
+  const std::string folder = stateFolder(xdg_state_home, home);
+  if (folder.empty()) return "";
+  return logFileIn(folder);
 }
 
 int makeFolders(const std::string &folder) {
@@ -62,19 +75,27 @@ int makeFolders(const std::string &folder) {
   return 0;
 }
 
-int logToStateFolder() {
-  const std::string log_file = stateLogFile(getenv("XDG_STATE_HOME"), getenv("HOME"));
-  if (log_file.empty()) {
-    fprintf(stderr,
-            "No folder for the log: neither XDG_STATE_HOME nor HOME is an absolute path.\n");
-    return -1;
+std::string createStateFolder(std::string &why) {
+  const std::string folder = stateFolder(getenv("XDG_STATE_HOME"), getenv("HOME"));
+  if (folder.empty()) {
+    why = "neither XDG_STATE_HOME nor HOME is an absolute path";
+    return "";
   }
-  const std::string folder = std::filesystem::path(log_file).parent_path().string();
   if (makeFolders(folder) != 0) {
-    fprintf(stderr, "Cannot create the log folder %s: %s\n", folder.c_str(), strerror(errno));
+    why = "cannot create " + folder + ": " + strerror(errno);
+    return "";
+  }
+  return folder;
+}
+
+int logToStateFolder() {
+  std::string why;
+  const std::string folder = createStateFolder(why);
+  if (folder.empty()) {
+    fprintf(stderr, "No folder for the log: %s.\n", why.c_str());
     return -1;
   }
-  LogManager::getInstance().setLogFile(log_file);
+  LogManager::getInstance().setLogFile(logFileIn(folder));
   return 0;
 }
 

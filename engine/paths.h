@@ -17,14 +17,21 @@ std::string programFolder();
 std::string chooseDataFolder(const std::string &cwd, const std::string &program_folder,
                              const std::string &data_from_program, const std::string &marker);
 
-/// The log file of a game that plays from installed data: the setup's log file name in its
-/// state folder name inside `xdg_state_home` when that is an absolute path, else inside
-/// `home`/.local/state. Empty when neither is usable. Either argument may be null.
+/// The state folder of a game that plays from installed data: the setup's state folder name
+/// inside `xdg_state_home` when that is an absolute path, else inside `home`/.local/state.
+/// Empty when neither is usable. Either argument may be null.
+std::string stateFolder(const char *xdg_state_home, const char *home);
+
+/// The setup's log file name inside stateFolder(); empty when there is no state folder.
 std::string stateLogFile(const char *xdg_state_home, const char *home);
 
 /// Creates `folder` and its missing parents, each new one with mode 0700 (private, as the
 /// state folder should be). 0, or -1 with errno set.
 int makeFolders(const std::string &folder);
+
+/// The state folder of the environment (XDG_STATE_HOME, HOME), created with makeFolders(), for
+/// the log and anything else a game keeps there. Empty when there is none, with `why` saying so.
+std::string createStateFolder(std::string &why);
 
 /// Points the log manager at stateLogFile() of the environment and creates its folder.
 /// On failure says why on standard error (there is no log yet) and returns -1.

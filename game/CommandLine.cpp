@@ -1,6 +1,9 @@
 #include "CommandLine.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cxxopts.hpp>
+#include <vector>
 
 #include "NetMessage.h"
 
@@ -28,6 +31,25 @@ cxxopts::Options programOptions() {
   return options;
 }
 
+/// The arguments with "--host X" joined into "--host=X" when X is no option: the port or address
+/// given apart belongs to --host, even when it starts with a dash, and nothing after it does.
+std::vector<std::string> withHostJoined(int argc, const char *const argv[]) {
+  std::vector<std::string> arguments(argv, argv + argc);
+  for (size_t i = 1; i + 1 < arguments.size(); i++) {
+    if (arguments[i] == "--host" && arguments[i + 1].rfind("--", 0) != 0) {
+      arguments[i] += "=" + arguments[i + 1];
+      arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+  }
+  return arguments;
+}
+
+/// Whether an endpoint is written as IPv6 is: in brackets, or with two colons or more.
+bool looksLikeIpv6(const std::string &text) {
+  return text.find_first_of("[]") != std::string::npos ||
+         std::count(text.begin(), text.end(), ':') >= 2;
+}
+
 }  // namespace
 
 CommandLine::CommandLine()
@@ -35,9 +57,13 @@ CommandLine::CommandLine()
 
 CommandLine::Action CommandLine::parse(int argc, const char *const argv[]) {
   cxxopts::Options options = programOptions();
+  const std::vector<std::string> arguments = withHostJoined(argc, argv);
+  std::vector<const char *> joined;
+  for (const std::string &argument : arguments) joined.push_back(argument.c_str());
   try {
-    const cxxopts::ParseResult result = options.parse(argc, argv);
-    std::vector<std::string> unmatched = result.unmatched();
+    const cxxopts::ParseResult result =
+        options.parse(static_cast<int>(joined.size()), joined.data());
+    const std::vector<std::string> &unmatched = result.unmatched();
     for (const char *name : {"record", "replay", "verify", "help", "version", "host", "join",
                              "local-input", "no-window"}) {
       if (result.count(name) > 1) {
@@ -61,12 +87,7 @@ CommandLine::Action CommandLine::parse(int argc, const char *const argv[]) {
       return USAGE_ERROR;
     }
     if (host) {
-      std::string endpoint = result["host"].as<std::string>();
-      // "--host 4000": the port follows as an argument of its own.
-      if (endpoint.empty() && unmatched.size() == 1) {
-        endpoint = unmatched.front();
-        unmatched.clear();
-      }
+      const std::string endpoint = result["host"].as<std::string>();
       if (!endpoint.empty() && !readEndpoint(endpoint, true)) return USAGE_ERROR;
     }
     if (join && !readEndpoint(result["join"].as<std::string>(), false)) return USAGE_ERROR;
@@ -82,6 +103,10 @@ CommandLine::Action CommandLine::parse(int argc, const char *const argv[]) {
 }
 
 bool CommandLine::readEndpoint(const std::string &text, bool port_first) {
+  if (looksLikeIpv6(text)) {
+    error = "'" + text + "': only IPv4 addresses are supported";
+    return false;
+  }
   const size_t colon = text.rfind(':');
   std::string port_text;
   if (colon != std::string::npos) {

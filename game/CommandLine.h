@@ -47,7 +47,8 @@ class CommandLine {
   bool no_window;
   std::string error;
 
-  /// Reads [ADDRESS:]PORT or HOST[:PORT]; false with the error set.
+  /// Reads [ADDRESS:]PORT or HOST[:PORT] (IPv4 or a name: IPv6 forms are refused); false with
+  /// the error set.
   bool readEndpoint(const std::string &text, bool port_first);
   /// The combinations that make no sense; false with the error set.
   bool checkCombinations();

@@ -70,7 +70,7 @@ void Hero::draw() {
 
 void Hero::kbd(const bw::EventKeyboard *) {}
 
-void Hero::chooseAction(bw::Input::Key key, const Keys &keys) {
+void Hero::chooseAction(bw::Input::Key key, const PirateKeys &keys) {
   if (state.action != IDLE && state.action != MOVE) {
     return;
   }

@@ -7,6 +7,7 @@
 #include "Color.h"
 #include "EventKeyboard.h"
 #include "Object.h"
+#include "PirateKeys.h"
 
 /// A player's pirate: walks, jumps, stabs and fires three shots, driven by keys and
 /// step events; dies from one bullet or sword hit. Owned by the world; spawned by levels.
@@ -34,17 +35,8 @@ class Hero : public bw::Object {
   int getPlayer() const;
 
  protected:
-  /// The keys of one player, in the order jump, left, right, stab, shoot.
-  struct Keys {
-    bw::Input::Key jump;
-    bw::Input::Key left;
-    bw::Input::Key right;
-    bw::Input::Key stab;
-    bw::Input::Key shoot;
-  };
-
   /// Starts the action of a key of the table while idle or walking.
-  void chooseAction(bw::Input::Key key, const Keys &keys);
+  void chooseAction(bw::Input::Key key, const PirateKeys &keys);
   /// Uses the seven animations whose labels start with base, and shows base itself.
   void useSpriteSet(const std::string &base, int player, const char *missing_message);
 

@@ -1,20 +1,23 @@
 #include "KeySets.h"
 
+#include <algorithm>
+
 namespace {
 
 using bw::Input::Key;
 
-// Jump, left, right, stab, shoot.
-const Key FIRST_KEYS[] = {Key::W, Key::A, Key::D, Key::E, Key::R};
-const Key SECOND_KEYS[] = {Key::I, Key::J, Key::L, Key::O, Key::P};
-const int KEYS_PER_PLAYER = 5;
-
 Key toPlayer(Key key, int player) {
-  const Key *to = player == 1 ? FIRST_KEYS : SECOND_KEYS;
-  for (int i = 0; i < KEYS_PER_PLAYER; i++) {
-    if (key == FIRST_KEYS[i] || key == SECOND_KEYS[i]) return to[i];
+  const PirateKeys &first = PirateKeys::of(1);
+  const PirateKeys &second = PirateKeys::of(2);
+  const PirateKeys &to = PirateKeys::of(player);
+  for (int i = 0; i < PirateKeys::COUNT; i++) {
+    if (key == first.at(i) || key == second.at(i)) return to.at(i);
   }
   return key;
+}
+
+bool isKeyEvent(const bw::InputEvent &event) {
+  return event.kind == bw::InputEvent::KEY_PRESS || event.kind == bw::InputEvent::KEY_RELEASE;
 }
 
 }  // namespace
@@ -22,9 +25,7 @@ Key toPlayer(Key key, int player) {
 bw::InputFrame toPlayerKeys(const bw::InputFrame &frame, int player) {
   bw::InputFrame mapped;
   for (bw::InputEvent event : frame.getEvents()) {
-    if (event.kind == bw::InputEvent::KEY_PRESS || event.kind == bw::InputEvent::KEY_RELEASE) {
-      event.code = toPlayer(static_cast<Key>(event.code), player);
-    }
+    if (isKeyEvent(event)) event.code = toPlayer(static_cast<Key>(event.code), player);
     mapped.addEvent(event);
   }
   for (int key = 0; key <= Key::NUM0; key++) {
@@ -35,4 +36,25 @@ bw::InputFrame toPlayerKeys(const bw::InputFrame &frame, int player) {
     mapped.setButtonHeld(button, frame.isButtonHeld(button));
   }
   return mapped;
+}
+
+PlayerKeys playerKeys(int player) {
+  const PirateKeys &own = PirateKeys::of(player);
+  return {own.jump, own.left, own.right, own.stab, own.shoot, Key::Q, Key::U, Key::ESCAPE};
+}
+
+bw::InputFrame limitToPlayerKeys(const bw::InputFrame &frame, int player) {
+  const PlayerKeys allowed = playerKeys(player);
+  const auto isAllowed = [&allowed](int code) {
+    return std::find(allowed.begin(), allowed.end(), code) != allowed.end();
+  };
+  bw::InputFrame limited;
+  for (const bw::InputEvent &event : frame.getEvents()) {
+    if (!isKeyEvent(event) || isAllowed(event.code)) limited.addEvent(event);
+  }
+  for (Key key : allowed) limited.setKeyHeld(key, frame.isKeyHeld(key));
+  for (bw::EventMouseButton button : {bw::MOUSE_LEFT, bw::MOUSE_RIGHT, bw::MOUSE_MIDDLE}) {
+    limited.setButtonHeld(button, frame.isButtonHeld(button));
+  }
+  return limited;
 }

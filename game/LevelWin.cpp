@@ -4,9 +4,9 @@
 
 namespace {
 
-// About five seconds at 33 ms a step: the chest's animation of six pictures, 20 steps
-// each, runs through once and then some.
-const int WIN_SCREEN_STEPS = 150;
+// About five and a half minutes at 33 ms a step, for the players to enjoy their chest;
+// Escape ends it sooner.
+const int WIN_SCREEN_STEPS = 10000;
 
 }  // namespace
 

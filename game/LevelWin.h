@@ -3,7 +3,8 @@
 
 #include "Level.h"
 
-/// The win screen: shows the animated chest for 150 steps (about five seconds), then ends the game.
+/// The win screen: shows the animated chest for 10000 steps (about five and a half minutes,
+/// unless Escape ends it sooner), then ends the game.
 class LevelWin : public Level {
  public:
   LevelWin();

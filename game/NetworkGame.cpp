@@ -3,8 +3,6 @@
 #include <time.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "CommandLine.h"
@@ -14,20 +12,16 @@
 #include "KeySets.h"
 #include "Lockstep.h"
 #include "LogManager.h"
-#include "Music.h"
 #include "NetHandshake.h"
 #include "NetLink.h"
+#include "Program.h"
 #include "ReplayReader.h"
 #include "ReplayRecorder.h"
-#include "ResourceManager.h"
 #include "game.h"
 #include "paths.h"
 
 namespace {
 
-const int EXIT_REFUSED = 2;
-const int EXIT_DIFFERS = 3;
-const int EXIT_LOST = 4;
 /// How long a closing notice stays in the window.
 const double CLOSING_NOTICE_SECONDS = 2.0;
 
@@ -59,17 +53,15 @@ void showClosingNotice(const std::string &text) {
   }
 }
 
-void report(const std::string &message) {
-  fprintf(stderr, "pirates: %s\n", message.c_str());
-  bw::LogManager::getInstance().writeLog("%s", message.c_str());
-}
-
-/// Where this side records the game: in the state folder, by role; empty when there is none.
+/// Where this side records the game: in the state folder, by role; empty, after saying why,
+/// when there is none.
 std::string recordingPath(bool is_host) {
-  const std::string log_file = bw::stateLogFile(getenv("XDG_STATE_HOME"), getenv("HOME"));
-  if (log_file.empty()) return "";
-  const std::string folder = std::filesystem::path(log_file).parent_path().string();
-  if (bw::makeFolders(folder) != 0) return "";
+  std::string why;
+  const std::string folder = bw::createStateFolder(why);
+  if (folder.empty()) {
+    report("cannot record the network game: " + why);
+    return "";
+  }
   return folder + (is_host ? "/network-host.bwr" : "/network-join.bwr");
 }
 
@@ -96,7 +88,7 @@ int playOverNetwork(const CommandLine &command_line) {
     return EXIT_REFUSED;
   }
 
-  const bw::ReplayHeader game = {BW_GAME_VERSION, bw::ResourceManager::getInstance().getDataHash()};
+  const bw::ReplayHeader game = thisGame();
   bw::GameManager &game_manager = bw::GameManager::getInstance();
   bw::NetHandshake handshake(link, is_host, game, game_manager.getFrameTime());
   const std::string waiting_text =
@@ -150,8 +142,7 @@ int playOverNetwork(const CommandLine &command_line) {
   }
 
   populateWorld();
-  bw::Music *theme = bw::ResourceManager::getInstance().getMusic("theme");
-  if (theme) theme->play(true);
+  startThemeMusic();
   game_manager.setSession(&lockstep);
   game_manager.run();
   game_manager.setSession(nullptr);

@@ -8,39 +8,21 @@
 #include "GameSetup.h"
 #include "GraphicsManager.h"
 #include "LogManager.h"
-#include "Music.h"
 #include "NetworkGame.h"
+#include "Program.h"
 #include "ReplayPlayer.h"
 #include "ReplayRecorder.h"
-#include "ResourceManager.h"
 #include "StateHash.h"
 #include "game.h"
 #include "paths.h"
 
 namespace {
 
-// Exit statuses besides 0 and 1 (the engine did not start).
-const int EXIT_BAD_FILE = 2;
-const int EXIT_REPLAY_DIFFERS = 3;
-
 // The working directory, or "." when it cannot be named (it was removed, say).
 std::string workingFolder() {
   std::error_code error;
   const std::filesystem::path cwd = std::filesystem::current_path(error);
   return error ? "." : cwd.string();
-}
-
-// A failure the player must see: on standard error and in the log.
-void report(const std::string &message) {
-  fprintf(stderr, "pirates: %s\n", message.c_str());
-  bw::LogManager::getInstance().writeLog("%s", message.c_str());
-}
-
-bw::ReplayHeader thisGame() {
-  bw::ReplayHeader header;
-  header.game_version = BW_GAME_VERSION;
-  header.data_hash = bw::ResourceManager::getInstance().getDataHash();
-  return header;
 }
 
 // The exit status of a replay that has run, after telling how it went.
@@ -56,18 +38,18 @@ int replayStatus(const bw::ReplayPlayer &player, const std::string &path, bool v
                bw::hashToText(player.getLastHash()).c_str(), seconds,
                seconds > 0 ? game_seconds / seconds : 0.0);
       }
-      return 0;
+      return EXIT_OK;
     case bw::ReplayPlayer::STOPPED:
-      return 0;
+      return EXIT_OK;
     case bw::ReplayPlayer::DIFFERS:
       report(player.getMessage());
-      return EXIT_REPLAY_DIFFERS;
+      return EXIT_DIFFERS;
     case bw::ReplayPlayer::BAD_FILE:
     case bw::ReplayPlayer::PLAYING:
       break;
   }
   report(player.getMessage());
-  return EXIT_BAD_FILE;
+  return EXIT_REFUSED;
 }
 
 }  // namespace
@@ -77,14 +59,14 @@ int main(int argc, char *argv[]) {
   switch (command_line.parse(argc, argv)) {
     case CommandLine::HELP:
       printf("%s", command_line.usage().c_str());
-      return 0;
+      return EXIT_OK;
     case CommandLine::VERSION:
       printf("pirates %s\n", BW_GAME_VERSION);
-      return 0;
+      return EXIT_OK;
     case CommandLine::USAGE_ERROR:
       fprintf(stderr, "pirates: %s\n%s", command_line.getError().c_str(),
               command_line.usage().c_str());
-      return EXIT_BAD_FILE;
+      return EXIT_REFUSED;
     case CommandLine::PLAY:
       break;
   }
@@ -103,7 +85,7 @@ int main(int argc, char *argv[]) {
   if (data_folder != cwd) {
     bw::GameSetup::getInstance().setDataFolder(data_folder);
     if (bw::logToStateFolder() != 0) {
-      return 1;
+      return EXIT_NO_ENGINE;
     }
   }
 
@@ -116,7 +98,7 @@ int main(int argc, char *argv[]) {
   bw::ReplayPlayer player;
   if (!replay_path.empty() && player.open(replay_path) != 0) {
     report(player.getMessage());
-    return EXIT_BAD_FILE;
+    return EXIT_REFUSED;
   }
   game_manager.setHeadless(command_line.getVerify() || command_line.getNoWindow());
   game_manager.setPaced(!command_line.getVerify());
@@ -124,7 +106,7 @@ int main(int argc, char *argv[]) {
   if (game_manager.startUp() != 0) {
     log_manager.writeLog("Game Manager didn't start up!");
     game_manager.shutDown();
-    return 1;
+    return EXIT_NO_ENGINE;
   }
 
   bw::GraphicsManager::getInstance().setBackgroundColor(bw::BLUE);
@@ -138,10 +120,11 @@ int main(int argc, char *argv[]) {
 
   bw::ReplayRecorder recorder;
   if (!replay_path.empty()) {
-    if (player.checkGame(BW_GAME_VERSION, bw::ResourceManager::getInstance().getDataHash()) != 0) {
+    const bw::ReplayHeader game = thisGame();
+    if (player.checkGame(game.game_version, game.data_hash) != 0) {
       report(player.getMessage());
       game_manager.shutDown();
-      return EXIT_BAD_FILE;
+      return EXIT_REFUSED;
     }
     log_manager.writeLog("Replaying %s", replay_path.c_str());
     game_manager.setSession(&player);
@@ -149,23 +132,20 @@ int main(int argc, char *argv[]) {
     if (recorder.open(record_path, thisGame()) != 0) {
       report("cannot record into " + record_path + " (the log says why)");
       game_manager.shutDown();
-      return EXIT_BAD_FILE;
+      return EXIT_REFUSED;
     }
     log_manager.writeLog("Recording into %s", record_path.c_str());
     game_manager.setSession(&recorder);
   }
   populateWorld();
 
-  bw::Music *theme = bw::ResourceManager::getInstance().getMusic("theme");
-  if (theme) {
-    theme->play(true);
-  }
+  startThemeMusic();
 
   const auto start = std::chrono::steady_clock::now();
   game_manager.run();
   const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
 
-  int status = 0;
+  int status = EXIT_OK;
   if (!replay_path.empty()) {
     player.finish();
     status = replayStatus(player, replay_path, command_line.getVerify(), taken.count());
@@ -175,7 +155,7 @@ int main(int argc, char *argv[]) {
                            static_cast<long long>(recorder.getFrames()), record_path.c_str());
     } else {
       report("the recording in " + record_path + " is incomplete (the log says why)");
-      status = EXIT_BAD_FILE;
+      status = EXIT_REFUSED;
     }
   }
   game_manager.setSession(nullptr);

@@ -2,16 +2,9 @@
 // the loader's log messages and every frame in its colour, for people who draw sprites.
 // Exit status: 0 when every file loads, 1 when any fails, 2 on a usage or set-up error.
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstdint>
+#include <cstddef>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,17 +17,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 const char *const LABEL = "spritecheck";
 // Frames with more cells than this are described, not drawn.
 const long MAX_SHOWN_CELLS = 100000;
 // Cells drawn as '?' whose bytes are listed under a frame.
 const long MAX_HIDDEN_LISTED = 16;
-
-// The temporary working folder and its log, kept as plain strings for the signal handler.
-std::string work_dir;
-std::string work_log;
 
 struct Options {
   bool keep_log = false;
@@ -97,50 +84,17 @@ std::string escaped(const std::string &text) {
   return result;
 }
 
-// Removes the temporary folder (its only file is the log) with async-signal-safe calls,
-// then ends the program by the same signal.
-void removeWorkDirAndExit(int signal_number) {
-  unlink(work_log.c_str());
-  rmdir(work_dir.c_str());
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
-}
-
-long fileSize(const std::string &path) {
-  std::error_code error;
-  std::uintmax_t size = fs::file_size(path, error);
-  return error ? 0 : static_cast<long>(size);
-}
-
-bool hasTimeStamp(const std::string &line) {
-  static const char pattern[] = "dd:dd:dd: ";
-  if (line.size() < sizeof(pattern) - 1) {
-    return false;
-  }
-  for (std::size_t i = 0; i < sizeof(pattern) - 1; i++) {
-    bool digit = line[i] >= '0' && line[i] <= '9';
-    if (pattern[i] == 'd' ? !digit : line[i] != pattern[i]) {
-      return false;
+// Each line of the messages, as the log shows them.
+std::vector<std::string> linesOf(const std::vector<std::string> &messages) {
+  std::vector<std::string> lines;
+  for (const std::string &message : messages) {
+    std::size_t start = 0;
+    for (std::size_t end; (end = message.find('\n', start)) != std::string::npos; start = end + 1) {
+      lines.push_back(message.substr(start, end - start));
     }
+    lines.push_back(message.substr(start));
   }
-  return true;
-}
-
-// The messages written to the log from byte offset on, without their time stamps. A log
-// that is not a regular file (a link to a device) is not read back.
-std::vector<std::string> logMessagesSince(const std::string &log_path, long offset) {
-  std::vector<std::string> messages;
-  std::error_code error;
-  if (!fs::is_regular_file(log_path, error)) {
-    return messages;
-  }
-  std::ifstream log(log_path, std::ios::binary);
-  log.seekg(offset);
-  std::string line;
-  while (std::getline(log, line)) {
-    messages.push_back(hasTimeStamp(line) ? line.substr(10) : line);
-  }
-  return messages;
+  return lines;
 }
 
 void showFrame(const bw::Frame &frame, bw::Color color, bool plain) {
@@ -188,14 +142,17 @@ void showFrame(const bw::Frame &frame, bw::Color color, bool plain) {
   }
 }
 
-// Loads one file and prints what the loader said and read; true when it loaded.
-bool checkFile(const std::string &shown_path, const std::string &path, const std::string &log_path,
-               bool plain) {
+// Loads one file and prints what the loader said (the log's messages gathered in heard) and
+// read; true when it loaded.
+bool checkFile(const std::string &path, std::vector<std::string> &heard, bool plain) {
   bw::ResourceManager &resource_manager = bw::ResourceManager::getInstance();
-  std::printf("== %s ==\n", escaped(shown_path).c_str());
-  long log_offset = fileSize(log_path);
-  bool loaded = resource_manager.loadSprite(path, LABEL) == 0;
-  for (const std::string &message : logMessagesSince(log_path, log_offset)) {
+  std::printf("== %s ==\n", escaped(path).c_str());
+  // The loader names the file it reads, so it is told the whole path.
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  heard.clear();
+  bool loaded = resource_manager.loadSprite(error ? path : absolute.string(), LABEL) == 0;
+  for (const std::string &message : linesOf(heard)) {
     std::printf("  log: %s\n", escaped(message).c_str());
   }
   if (!loaded) {
@@ -224,35 +181,13 @@ int main(int argc, char **argv) {
     return 2;
   }
 
-  // The log manager writes into the working directory. Unless the log is to be kept,
-  // work in a private temporary directory, with the input paths made absolute first.
-  std::vector<std::string> paths;
-  for (const std::string &file : options.files) {
-    std::error_code error;
-    fs::path absolute = fs::absolute(file, error);
-    paths.push_back(error ? file : absolute.string());
-  }
-  if (!options.keep_log) {
-    const char *tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/spritecheck.XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) == nullptr || chdir(buffer.data()) != 0) {
-      std::fprintf(stderr, "spritecheck: cannot make a temporary directory: %s\n",
-                   std::strerror(errno));
-      return 2;
-    }
-    work_dir = buffer.data();
-    work_log = work_dir + "/" + bw::LOGFILE_NAME;
-    // Interrupted or terminated, the tool still leaves no folder behind.
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-      std::signal(signal_number, removeWorkDirAndExit);
-    }
-  }
-
-  // The log manager says on standard error why the log cannot be opened.
+  // The loader's messages come straight from the log manager; they go to a file only when
+  // the log is to be kept.
+  std::vector<std::string> heard;
   bw::LogManager &log_manager = bw::LogManager::getInstance();
+  log_manager.setSink([&heard](const std::string &message) { heard.push_back(message); });
+  if (!options.keep_log) log_manager.setLogFile("/dev/null");
+  // The log manager says on standard error why the log cannot be opened.
   if (log_manager.startUp() != 0) {
     return 2;
   }
@@ -261,19 +196,12 @@ int main(int argc, char **argv) {
   resource_manager.startUp();
 
   bool all_loaded = true;
-  for (std::size_t i = 0; i < paths.size(); i++) {
-    all_loaded =
-        checkFile(options.files[i], paths[i], bw::LOGFILE_NAME, options.plain) && all_loaded;
+  for (const std::string &file : options.files) {
+    all_loaded = checkFile(file, heard, options.plain) && all_loaded;
   }
 
   resource_manager.shutDown();
+  log_manager.setSink(nullptr);
   log_manager.shutDown();
-  if (!work_dir.empty()) {
-    if (chdir("/") != 0) {
-      std::fprintf(stderr, "spritecheck: cannot leave %s\n", work_dir.c_str());
-    }
-    std::error_code error;
-    fs::remove_all(work_dir, error);
-  }
   return all_loaded ? 0 : 1;
 }

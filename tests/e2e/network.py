@@ -88,8 +88,8 @@ def pressed_keys(frames):
     return {code for events, _ in frames for kind, code in events if kind == KEY_PRESS}
 
 
-# The winning game is won by this frame (its last key is pressed in frame 1160); the win
-# screen then shows for 150 frames before the game ends by itself.
+# The winning game is won by this frame (its last pirate key is pressed in frame 1160); the
+# kept game then watches the win screen until its Escape, which is left out here.
 WON_BY = 1200
 # After the win each side keeps pressing its own keys, one every BUSY_EVERY frames, held
 # BUSY_HOLD frames, so that input crosses the network to the end.

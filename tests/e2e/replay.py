@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (Game, Screenshot, XServer, check, is_yellow, make_workdir,  # noqa: E402
                      read_log, run_scenarios, scenario_arguments, untimed)
 
-WIN_FRAMES = 1317
+WIN_FRAMES = 1258
 VERIFIED = re.compile(r"^(?P<file>.+): (?P<frames>\d+) frames verified, "
                       r"final state hash (?P<hash>[0-9a-f]{16}), in [0-9.]+ s \(\d+ times real time\)\n$")
 

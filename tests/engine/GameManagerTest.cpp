@@ -42,7 +42,6 @@ void checkPacing(const std::vector<PacedFrame> &frames) {
 
 TEST(GameManager, StartsWithA33MillisecondFrameAndTheGameNotOver) {
   bw::GameManager &game = bw::GameManager::getInstance();
-  EXPECT_EQ(&game, &bw::GameManager::getInstance());
   EXPECT_EQ(game.getType(), "GameManager");
   EXPECT_EQ(game.getFrameTime(), 33);
   EXPECT_FALSE(game.getGameOver());

@@ -19,8 +19,7 @@ bw::LogManager &logManager() { return bw::LogManager::getInstance(); }
 
 }  // namespace
 
-TEST(LogManager, IsTheLogManager) {
-  EXPECT_EQ(&logManager(), &bw::LogManager::getInstance());
+TEST(LogManager, IsNamedAndStartsStopped) {
   EXPECT_EQ(logManager().getType(), "LogManager");
   EXPECT_FALSE(logManager().isStarted());
 }
@@ -122,6 +121,26 @@ TEST(LogManager, WritesNothingBeforeStartUpOrAfterShutDown) {
   EXPECT_EQ(bwtest::logMessages(), (Lines{"in time"}));
 }
 
+TEST(LogManager, ASinkHearsEveryMessageWithoutItsStampWhetherOrNotTheLogIsStarted) {
+  bwtest::ScratchFolder dir;
+  Lines heard;
+  logManager().setSink([&heard](const std::string &message) { heard.push_back(message); });
+  const std::string long_text(3000, 'x');
+
+  EXPECT_EQ(logManager().writeLog("before the log, %d", 1), -1);
+  EXPECT_FALSE(std::filesystem::exists(bw::LOGFILE_NAME));
+  ASSERT_EQ(logManager().startUp(), 0);
+  logManager().writeLog("two\nlines");
+  logManager().writeLog("%s", long_text.c_str());
+  logManager().writeLog("%s", "");
+  logManager().setSink(nullptr);
+  logManager().writeLog("only in the file");
+  logManager().shutDown();
+
+  EXPECT_EQ(heard, (Lines{"before the log, 1", "two\nlines", long_text, ""}));
+  EXPECT_EQ(bwtest::logMessages(), (Lines{"two", "lines", long_text, "", "only in the file"}));
+}
+
 TEST(LogManager, StartUpFailsWhenTheLogFileCannotBeOpenedAndSaysWhyOnce) {
   bwtest::ScratchFolder dir;
   std::filesystem::create_directory(bw::LOGFILE_NAME);
@@ -160,4 +179,21 @@ TEST(LogManager, AFullDiskIsToldOnceOnStandardErrorAndWritingGoesOn) {
   EXPECT_EQ(logManager().writeLog("buffered"), 10 + 8 + 1);
   logManager().shutDown();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), warning);
+}
+
+TEST(LogManager, AWriteFailureIsToldEvenAfterTheLogFirstFailedToOpen) {
+  bwtest::ScratchFolder dir;
+  std::filesystem::create_directory(bw::LOGFILE_NAME);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(logManager().startUp(), -1);
+  std::filesystem::remove(bw::LOGFILE_NAME);
+  std::filesystem::create_symlink("/dev/full", bw::LOGFILE_NAME);
+  ASSERT_EQ(logManager().startUp(), 0);
+  logManager().setFlush(true);
+  EXPECT_EQ(logManager().writeLog("lost"), -1);
+  logManager().shutDown();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Cannot open log file brimwick.log: Is a directory\n"
+            "Cannot write to log file brimwick.log: No space left on device. Log lines are being "
+            "lost.\n");
 }

@@ -133,6 +133,39 @@ TEST(Paths, MakeFoldersCreatesPrivateFoldersAndRefusesAFileInTheWay) {
   EXPECT_EQ(bw::makeFolders(""), -1);
 }
 
+TEST(Paths, TheStateFolderIsCreatedFromTheEnvironmentOrTheReasonGiven) {
+  bwtest::ScratchFolder dir;
+  const fs::path &root = dir.path();
+  touch(root / "file");
+  const std::string state = (root / "state").string();
+  const std::string home = (root / "home").string();
+  const std::string file = (root / "file").string();
+  struct Case {
+    const char *state_home, *home;
+    std::string folder, why;
+  } cases[] = {
+      {state.c_str(), home.c_str(), state + "/brimwick", ""},
+      {nullptr, home.c_str(), home + "/.local/state/brimwick", ""},
+      {"relative", home.c_str(), home + "/.local/state/brimwick", ""},
+      {nullptr, nullptr, "", "neither XDG_STATE_HOME nor HOME is an absolute path"},
+      {file.c_str(), home.c_str(), "", "cannot create " + file + "/brimwick: Not a directory"},
+      {nullptr, file.c_str(), "",
+       "cannot create " + file + "/.local/state/brimwick: Not a directory"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.state_home ? c.state_home : "(null)") << " | "
+                                    << (c.home ? c.home : "(null)"));
+    ScopedEnv state_home("XDG_STATE_HOME", c.state_home);
+    ScopedEnv home_env("HOME", c.home);
+    std::string why;
+    EXPECT_EQ(bw::createStateFolder(why), c.folder);
+    EXPECT_EQ(why, c.why);
+    if (!c.folder.empty()) {
+      EXPECT_EQ(modeOf(c.folder), 0700);
+    }
+  }
+}
+
 TEST(Paths, TheProgramFolderHoldsTheRunningProgram) {
   const std::string folder = bw::programFolder();
   ASSERT_FALSE(folder.empty());
@@ -181,7 +214,8 @@ TEST(Paths, AStateFolderThatCannotBeMadeIsReportedOnStandardError) {
     const char *state_home, *home;
     std::string message;
   } cases[] = {
-      {file.c_str(), "/h", "Cannot create the log folder " + file + "/brimwick: Not a directory\n"},
+      {file.c_str(), "/h",
+       "No folder for the log: cannot create " + file + "/brimwick: Not a directory.\n"},
       {nullptr, nullptr,
        "No folder for the log: neither XDG_STATE_HOME nor HOME is an absolute path.\n"},
   };

@@ -8,12 +8,12 @@
 #include "EventMouse.h"
 #include "EventStep.h"
 #include "GameManager.h"
+#include "GameStateHash.h"
 #include "RandomSource.h"
 #include "ReplayPlayer.h"
 #include "ReplayReader.h"
 #include "ReplayRecorder.h"
 #include "ReplayTestHelpers.h"
-#include "StateHash.h"
 #include "TestObjects.h"
 
 namespace {

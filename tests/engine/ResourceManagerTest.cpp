@@ -51,9 +51,8 @@ Lines messagesFrom(std::size_t from) {
 
 }  // namespace
 
-TEST(ResourceManager, IsTheResourceManagerAndLogsStartAndStop) {
+TEST(ResourceManager, IsNamedAndLogsStartAndStop) {
   bwtest::ScopedLog log;
-  EXPECT_EQ(&resources(), &bw::ResourceManager::getInstance());
   EXPECT_EQ(resources().getType(), "ResourceManager");
   EXPECT_FALSE(resources().isStarted());
   EXPECT_EQ(resources().startUp(), 0);

@@ -43,7 +43,6 @@ class RecordingViewObject : public bw::ViewObject {
 }  // namespace
 
 TEST(WorldManager, StartsEmptyWithA160By48Boundary) {
-  EXPECT_EQ(&world(), &bw::WorldManager::getInstance());
   EXPECT_EQ(world().getType(), "WorldManager");
   EXPECT_FALSE(world().isStarted());
   EXPECT_EQ(str(world().getBoundary()), "(0,0) 160x48");

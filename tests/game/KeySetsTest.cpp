@@ -1,8 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "KeySets.h"
 
 using bw::Input::Key;
+
+namespace {
+
+std::vector<int> eventCodes(const bw::InputFrame &frame) {
+  std::vector<int> codes;
+  for (const bw::InputEvent &event : frame.getEvents()) codes.push_back(event.code);
+  return codes;
+}
+
+std::vector<Key> heldKeys(const bw::InputFrame &frame) {
+  std::vector<Key> held;
+  for (int key = 0; key <= Key::NUM0; key++) {
+    if (frame.isKeyHeld(static_cast<Key>(key))) held.push_back(static_cast<Key>(key));
+  }
+  return held;
+}
+
+}  // namespace
 
 TEST(KeySets, EitherKeySetDrivesTheGivenPlayersPirateAndOtherKeysStay) {
   bw::InputFrame frame;
@@ -25,14 +45,61 @@ TEST(KeySets, EitherKeySetDrivesTheGivenPlayersPirateAndOtherKeysStay) {
   };
   for (const auto &c : cases) {
     const bw::InputFrame mapped = toPlayerKeys(frame, c.player);
-    std::vector<int> events;
-    for (const bw::InputEvent &event : mapped.getEvents()) events.push_back(event.code);
-    EXPECT_EQ(events, c.events) << "player " << c.player;
-    std::vector<Key> held;
-    for (int key = 0; key <= Key::NUM0; key++) {
-      if (mapped.isKeyHeld(static_cast<Key>(key))) held.push_back(static_cast<Key>(key));
-    }
-    EXPECT_EQ(held, c.held) << "player " << c.player;
+    EXPECT_EQ(eventCodes(mapped), c.events) << "player " << c.player;
+    EXPECT_EQ(heldKeys(mapped), c.held) << "player " << c.player;
     EXPECT_TRUE(mapped.isButtonHeld(bw::MOUSE_LEFT));
+  }
+}
+
+TEST(KeySets, EachPlayerMayPressOnlyItsOwnPirateKeysAndTheSharedOnes) {
+  const struct {
+    int player;
+    PlayerKeys keys;
+  } cases[] = {
+      {1, {Key::W, Key::A, Key::D, Key::E, Key::R, Key::Q, Key::U, Key::ESCAPE}},
+      {2, {Key::I, Key::J, Key::L, Key::O, Key::P, Key::Q, Key::U, Key::ESCAPE}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "player " << c.player);
+    EXPECT_EQ(playerKeys(c.player), c.keys);
+  }
+}
+
+TEST(KeySets, APlayersFrameKeepsOnlyThatPlayersKeysAndEveryOtherEvent) {
+  // Both pirates' keys, the shared keys, a key of neither, and the mouse.
+  bw::InputFrame frame;
+  for (Key key : {Key::W, Key::I, Key::Q, Key::M, Key::U, Key::P, Key::ESCAPE, Key::E}) {
+    frame.addEvent({bw::InputEvent::KEY_PRESS, key, bw::Position()});
+    frame.setKeyHeld(key, true);
+  }
+  frame.addEvent({bw::InputEvent::KEY_RELEASE, Key::L, bw::Position()});
+  frame.addEvent({bw::InputEvent::KEY_RELEASE, Key::A, bw::Position()});
+  frame.addEvent({bw::InputEvent::MOUSE_CLICK, bw::MOUSE_LEFT, bw::Position(3, 4)});
+  frame.addEvent({bw::InputEvent::MOUSE_MOVE, 0, bw::Position(5, 6)});
+  frame.setButtonHeld(bw::MOUSE_RIGHT, true);
+
+  const struct {
+    int player;
+    std::vector<int> events;
+    std::vector<Key> held;
+  } cases[] = {
+      {1,
+       {Key::W, Key::Q, Key::U, Key::ESCAPE, Key::E, Key::A, bw::MOUSE_LEFT, 0},
+       {Key::ESCAPE, Key::E, Key::Q, Key::U, Key::W}},
+      {2,
+       {Key::I, Key::Q, Key::U, Key::P, Key::ESCAPE, Key::L, bw::MOUSE_LEFT, 0},
+       {Key::ESCAPE, Key::I, Key::P, Key::Q, Key::U}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "player " << c.player);
+    const bw::InputFrame limited = limitToPlayerKeys(frame, c.player);
+    EXPECT_EQ(eventCodes(limited), c.events);
+    EXPECT_EQ(limited.getEvents().back().kind, bw::InputEvent::MOUSE_MOVE);
+    EXPECT_EQ(limited.getEvents().back().position.getX(), 5);
+    EXPECT_EQ(heldKeys(limited), c.held);
+    EXPECT_TRUE(limited.isButtonHeld(bw::MOUSE_RIGHT));
+    EXPECT_FALSE(limited.isButtonHeld(bw::MOUSE_LEFT));
+    // A frame already limited stays as it is.
+    EXPECT_EQ(limitToPlayerKeys(limited, c.player), limited);
   }
 }

@@ -248,12 +248,12 @@ TEST(LevelRoster, TheFirstFourthAndWinScreensSetTheColours) {
   EXPECT_EQ(ground->getColor(), bw::WHITE);
 }
 
-TEST(LevelRoster, TheWinScreenAnimatesItsChestAndEndsTheGameOnItsHundredAndFiftiethStep) {
+TEST(LevelRoster, TheWinScreenAnimatesItsChestAndEndsTheGameOnItsTenThousandthStep) {
   GameSession session;
   Level *win = new LevelWin;
-  EXPECT_EQ(win->getLevelCountdown(), 150);
+  EXPECT_EQ(win->getLevelCountdown(), 10000);
   EXPECT_EQ(win->getSpriteSlowdown(), 20);
-  countDown(149);
+  countDown(9999);
   EXPECT_FALSE(gameOver());
   sendStep();
   EXPECT_TRUE(gameOver());

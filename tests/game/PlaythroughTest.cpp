@@ -22,6 +22,7 @@
 #include "LogManager.h"
 #include "ObjectList.h"
 #include "ObjectListIterator.h"
+#include "PirateKeys.h"
 #include "RandomSource.h"
 #include "ReplayPlayer.h"
 #include "ReplayReader.h"
@@ -39,29 +40,15 @@ namespace {
 /// The winning two-player game of the playthrough test, kept as a replay file.
 const std::string WINNING_REPLAY = BW_SOURCE_DIR "/tests/replays/win.bwr";
 
-struct HeroKeys {
-  Key jump;
-  Key left;
-  Key right;
-  Key stab;
-  Key shoot;
-};
-
-const HeroKeys FIRST_KEYS = {Key::W, Key::A, Key::D, Key::E, Key::R};
-const HeroKeys SECOND_KEYS = {Key::I, Key::J, Key::L, Key::O, Key::P};
-
 const int GROUND_ROW = 27;
 // Each stage's title shows for this many steps; the win screen for its own count.
 const int TITLE_STEPS = 30;
-const int WIN_SCREEN_STEPS = 150;
+const int WIN_SCREEN_STEPS = 10000;
+// The winning game watches its win screen for three seconds, then ends it with Escape.
+const int WIN_SCREEN_WATCHED = 90;
 
 /// The key set that a key belongs to.
-const HeroKeys &keysOf(Key key) {
-  for (Key second : {Key::I, Key::J, Key::L, Key::O, Key::P}) {
-    if (key == second) return SECOND_KEYS;
-  }
-  return FIRST_KEYS;
-}
+const PirateKeys &keysOf(Key key) { return PirateKeys::of(PirateKeys::of(2).has(key) ? 2 : 1); }
 
 std::vector<Foe *> foes() {
   std::vector<Foe *> found;
@@ -101,7 +88,7 @@ class Player {
     }
     for (Hero *hero : {front, rear}) {
       if (!hero) continue;
-      const HeroKeys &keys = hero->getPlayer() == 1 ? FIRST_KEYS : SECOND_KEYS;
+      const PirateKeys &keys = PirateKeys::of(hero->getPlayer());
       if (releaseHeld(frames, keys)) continue;
       switch (choose(hero, hero == front ? rear : front, hero == front)) {
         case Act::JUMP:
@@ -126,7 +113,7 @@ class Player {
   enum class Act { NONE, JUMP, FORWARD, BACK, STAB };
 
   /// Taps: a key pressed in one frame is released in the next, with no other key.
-  static bool releaseHeld(FrameDriver &frames, const HeroKeys &keys) {
+  static bool releaseHeld(FrameDriver &frames, const PirateKeys &keys) {
     for (Key key : {keys.jump, keys.left, keys.right, keys.stab, keys.shoot}) {
       if (frames.isHeld(key)) {
         frames.release(key);
@@ -370,7 +357,7 @@ HeadlessReplay replayHeadless(const std::string &path) {
 
 }  // namespace
 
-TEST(Playthrough, TwoPlayersWinAllFiveStagesAndTheWinScreenEndsTheGame) {
+TEST(Playthrough, TwoPlayersWinAllFiveStagesAndEscapeEndsTheWinScreen) {
   Game game;
   // The game is recorded: the replay kept in the tree must be exactly this game.
   bw::ReplayRecorder recorder;
@@ -380,7 +367,15 @@ TEST(Playthrough, TwoPlayersWinAllFiveStagesAndTheWinScreenEndsTheGame) {
       0);
   game.frames.alsoTell(&recorder);
   game.startPlaying();
-  ASSERT_TRUE(game.playUntil(gameOver, 30000)) << "the game did not end";
+  const auto watched_win_screen = [] {
+    const Level *level = levelInWorld();
+    return stageName(level) == "LevelWin" &&
+           level->getLevelCountdown() == WIN_SCREEN_STEPS - WIN_SCREEN_WATCHED;
+  };
+  ASSERT_TRUE(game.playUntil(watched_win_screen, 30000)) << "the game was not won";
+  game.frames.press(Key::ESCAPE);
+  game.frame();
+  ASSERT_TRUE(gameOver()) << "Escape ends the win screen";
   ASSERT_EQ(recorder.finish(), 0);
   // Compared whole: a listing of two files of binary records would tell nothing.
   EXPECT_TRUE(bwtest::readFile(recorded) == bwtest::readFile(WINNING_REPLAY))
@@ -392,20 +387,20 @@ TEST(Playthrough, TwoPlayersWinAllFiveStagesAndTheWinScreenEndsTheGame) {
   ASSERT_EQ(names, (std::vector<std::string>{"Level1", "Level2", "Level3", "Level4", "Level5",
                                              "LevelWin"}));
 
-  const int expected_foes[] = {1, 2, 2, 4, 4, 0};
-  for (size_t i = 0; i < game.stages.size(); i++) {
+  // The five stages; the win screen's countdown does not run out before Escape.
+  const int expected_foes[] = {1, 2, 2, 4, 4};
+  for (size_t i = 0; i + 1 < game.stages.size(); i++) {
     const Stage &stage = game.stages[i];
     SCOPED_TRACE(stage.name);
-    EXPECT_EQ(stage.spawn_step - stage.first_step,
-              (stage.name == "LevelWin" ? WIN_SCREEN_STEPS : TITLE_STEPS) - 1)
+    EXPECT_EQ(stage.spawn_step - stage.first_step, TITLE_STEPS - 1)
         << "the stage's actors come on the last step of its countdown";
-    EXPECT_EQ(stage.heroes, stage.name == "LevelWin" ? 0 : 2);
+    EXPECT_EQ(stage.heroes, 2);
     EXPECT_EQ(stage.foes, expected_foes[i]);
   }
-  EXPECT_FALSE(game.actors_during_title) << "nothing of a stage exists during its title";
-  EXPECT_EQ(game.game_over_step, game.stages.back().spawn_step)
-      << "the game ends on the win screen's last step";
-  EXPECT_EQ(game.game_over_step, 1166 + WIN_SCREEN_STEPS);
+  EXPECT_FALSE(game.actors_during_title)
+      << "nothing of a stage exists during its title, nor anything on the win screen";
+  EXPECT_EQ(game.game_over_step, game.stages.back().first_step + WIN_SCREEN_WATCHED)
+      << "the game ends on the step of Escape";
 
   // The whole game is deterministic: the same stages start on the same steps every run.
   std::vector<std::pair<std::string, int>> starts;
@@ -457,7 +452,8 @@ TEST(Playthrough, EscapeEndsTheGameOnEveryScreen) {
 TEST(Playthrough, TheKeptWinningGameReplaysHeadlessToTheWinScreen) {
   const HeadlessReplay replay = replayHeadless(WINNING_REPLAY);
   EXPECT_EQ(replay.outcome, bw::ReplayPlayer::ENDED) << replay.message;
-  EXPECT_EQ(replay.frames, 1167 + WIN_SCREEN_STEPS);
+  EXPECT_EQ(replay.frames, 1167 + WIN_SCREEN_WATCHED + 1)
+      << "the win screen, then the frame of Escape";
   EXPECT_EQ(replay.last_stage, "LevelWin");
 }
 
@@ -478,7 +474,7 @@ TEST(Playthrough, AReplayWithOneFrameChangedIsCaughtAtTheNextHash) {
             input.getEvents().front().kind == bw::InputEvent::KEY_PRESS) {
           changed_frame = reader.getFramesRead();
           const Key pressed = static_cast<Key>(input.getEvents().front().code);
-          const HeroKeys &keys = keysOf(pressed);
+          const PirateKeys &keys = keysOf(pressed);
           const Key other = pressed == keys.left ? keys.right : keys.left;
           input.clearEvents();
           input.addEvent({bw::InputEvent::KEY_PRESS, other, bw::Position()});

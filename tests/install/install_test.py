@@ -160,7 +160,8 @@ def check_installed_tree(prefix, root):
             game.stop()
     check("state folder in the way: the program exits with status 1", status == 1, "status %s" % status)
     check("state folder in the way: standard error says why",
-          game.stderr() == "Cannot create the log folder %s/brimwick: Not a directory\n" % in_the_way,
+          game.stderr() == "No folder for the log: cannot create %s/brimwick: Not a directory.\n"
+          % in_the_way,
           repr(game.stderr()))
     check("state folder in the way: nothing is written where it started", os.listdir(empty) == [])
 

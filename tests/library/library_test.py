@@ -11,6 +11,7 @@ folder where `cpack -G DEB` put the game's and the developer package."""
 
 import glob
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -35,6 +36,8 @@ INSTALLED = [
     "share/brimwick-engine/bw-font-LICENSE.txt", "share/doc/libbrimwick-dev/engine-guide.md",
     "share/doc/libbrimwick-dev/examples/template/README.md",
 ]
+# Headers only the engine's own sources include.
+INTERNAL_HEADERS = {"CellRenderer.h", "DesktopArea.h"}
 DEV_DEPENDS = ("libsfml-dev", "libx11-dev", "libgl-dev", "libxxhash-dev", "libenet-dev")
 
 
@@ -151,6 +154,16 @@ def check_installed(prefix):
     missing = [path for path in INSTALLED if not os.path.isfile(os.path.join(prefix, path))]
     check("installed engine: library, headers, CMake package, pkg-config file, font, licence, guide",
           not missing, "missing %s" % missing)
+    headers = os.path.join(prefix, "include", "brimwick")
+    installed = set(os.listdir(headers)) if os.path.isdir(headers) else set()
+    check("installed engine: the internal headers are left out", not installed & INTERNAL_HEADERS,
+          repr(sorted(installed & INTERNAL_HEADERS)))
+    dangling = sorted("%s includes %s" % (name, included) for name in installed
+                      for included in re.findall(r'#include "([^"]+)"',
+                                                 open(os.path.join(headers, name)).read())
+                      if included not in installed)
+    check("installed engine: every header an installed header includes is installed", not dangling,
+          repr(dangling))
     for path in glob.glob(os.path.join(prefix, "**", "*"), recursive=True):
         if os.path.isfile(path) and os.path.basename(path) in ("pirates", "brimwick.desktop"):
             check("installed engine: holds nothing of the game", False, path)

@@ -1,0 +1,23 @@
+#include "GameStateHash.h"
+
+#include "Object.h"
+#include "ObjectList.h"
+#include "ObjectListIterator.h"
+#include "RandomSource.h"
+#include "StateHash.h"
+#include "WorldManager.h"
+
+namespace bw {
+
+uint64_t hashGameState() {
+  StateHash hash;
+  const ObjectList objects = WorldManager::getInstance().getAllObjects();
+  hash.add(static_cast<int64_t>(objects.getCount()));
+  for (ObjectListIterator it(&objects); !it.isDone(); it.next()) {
+    it.currentObject()->addToHash(hash);
+  }
+  RandomSource::getInstance().addToHash(hash);
+  return hash.digest();
+}
+
+}  // namespace bw
