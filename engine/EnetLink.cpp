@@ -27,8 +27,29 @@ NetMessage ofType(NetMessage::Type type) {
   return message;
 }
 
-/// Whether the address is written as IPv6 (which alone has colons).
-bool isIpv6(const std::string &address) { return address.find(':') != std::string::npos; }
+/// The network library is set up once for the process and taken down at exit.
+bool initialised() {
+  static const bool ok = [] {
+    if (enet_initialize() != 0) return false;
+    atexit(enet_deinitialize);
+    return true;
+  }();
+  return ok;
+}
+
+/// The IPv4 address of the name (every address when it is empty) at the port into address;
+/// why not, when it cannot be.
+std::string resolve(const std::string &name, int port, ENetAddress &address) {
+  if (!initialised()) return "the network library did not start";
+  // Only IPv6 addresses are written with colons.
+  if (name.find(':') != std::string::npos) return "'" + name + "': " + EnetLink::IPV4_ONLY;
+  address.host = ENET_HOST_ANY;
+  address.port = static_cast<enet_uint16>(port);
+  if (!name.empty() && enet_address_set_host(&address, name.c_str()) != 0) {
+    return "cannot resolve " + name;
+  }
+  return "";
+}
 
 /// Why a datagram socket cannot be bound to the address and port, as the system says.
 std::string whyCannotBind(uint32_t host, int port) {
@@ -53,16 +74,6 @@ void queue(ENetPeer *to, const std::vector<uint8_t> &bytes, bool reliable) {
   if (packet != nullptr && enet_peer_send(to, 0, packet) != 0) enet_packet_destroy(packet);
 }
 
-/// The network library is set up once for the process and taken down at exit.
-bool initialised() {
-  static const bool ok = [] {
-    if (enet_initialize() != 0) return false;
-    atexit(enet_deinitialize);
-    return true;
-  }();
-  return ok;
-}
-
 }  // namespace
 
 EnetLink::EnetLink()
@@ -80,21 +91,9 @@ EnetLink::~EnetLink() {
 }
 
 int EnetLink::host(const std::string &address, int port) {
-  if (!initialised()) {
-    error = "the network library did not start";
-    return -1;
-  }
-  if (isIpv6(address)) {
-    error = IPV4_ONLY + ": " + address;
-    return -1;
-  }
   ENetAddress listen_address;
-  listen_address.host = ENET_HOST_ANY;
-  listen_address.port = static_cast<enet_uint16>(port);
-  if (!address.empty() && enet_address_set_host(&listen_address, address.c_str()) != 0) {
-    error = "cannot resolve " + address;
-    return -1;
-  }
+  error = resolve(address, port, listen_address);
+  if (!error.empty()) return -1;
   enet_host = enet_host_create(&listen_address, MAX_CONNECTIONS, 1, 0, 0);
   if (enet_host == nullptr) {
     error = "cannot listen on " + (address.empty() ? std::string("0.0.0.0") : address) + ":" +
@@ -113,20 +112,9 @@ int EnetLink::getPort() const {
 }
 
 int EnetLink::join(const std::string &host_name, int port) {
-  if (!initialised()) {
-    error = "the network library did not start";
-    return -1;
-  }
-  if (isIpv6(host_name)) {
-    error = IPV4_ONLY + ": " + host_name;
-    return -1;
-  }
   ENetAddress address;
-  if (enet_address_set_host(&address, host_name.c_str()) != 0) {
-    error = "cannot resolve " + host_name;
-    return -1;
-  }
-  address.port = static_cast<enet_uint16>(port);
+  error = resolve(host_name, port, address);
+  if (!error.empty()) return -1;
   enet_host = enet_host_create(nullptr, 1, 1, 0, 0);
   if (enet_host == nullptr) {
     error = "cannot open a network socket: " + whyCannotBind(ENET_HOST_ANY, 0);

@@ -92,6 +92,13 @@ void RawPeer::greet() {
   send(encoded(hello));
 }
 
+/// Connects the player and has it greet, until the host gives it the seat.
+bool seatPlayer(bw::EnetLink &host, RawPeer &player) {
+  if (!pumpUntil(host, {&player}, [&] { return player.connected; })) return false;
+  player.greet();
+  return pumpUntil(host, {&player}, [&] { return host.isConnected(); });
+}
+
 /// Connection requests that are never finished: the library's CONNECT command, sent from a
 /// bare socket that never acknowledges the answer, one for each connect id.
 void sendHalfOpenConnects(int port, int count) {
@@ -137,9 +144,7 @@ TEST(EnetLink, DropsAndCountsWhatIsMalformedAndTurnsASecondPlayerAway) {
   bw::EnetLink host;
   ASSERT_EQ(host.host("127.0.0.1", 0), 0) << host.getError();
   RawPeer player(host.getPort());
-  ASSERT_TRUE(pumpUntil(host, {&player}, [&] { return player.connected; }));
-  player.greet();
-  ASSERT_TRUE(pumpUntil(host, {&player}, [&] { return host.isConnected(); }));
+  ASSERT_TRUE(seatPlayer(host, player));
   bw::NetMessage greeting;
   ASSERT_TRUE(host.receive(greeting));
   EXPECT_EQ(greeting.type, bw::NetMessage::HELLO) << "the greeting that took the seat is read";
@@ -192,8 +197,8 @@ TEST(EnetLink, AnAddressThatCannotBeUsedIsRefusedWithItsReason) {
        "cannot listen on 192.0.2.1:" + port + ": Cannot assign requested address"},
       {"a host name that does not resolve", false, "no-such-host.invalid",
        "cannot resolve no-such-host.invalid"},
-      {"an IPv6 address to listen on", true, "::1", "only IPv4 addresses are supported: ::1"},
-      {"an IPv6 address to join", false, "[::1]", "only IPv4 addresses are supported: [::1]"},
+      {"an IPv6 address to listen on", true, "::1", "'::1': only IPv4 addresses are supported"},
+      {"an IPv6 address to join", false, "[::1]", "'[::1]': only IPv4 addresses are supported"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -265,9 +270,7 @@ TEST(EnetLink, UnfinishedConnectionRequestsLockNobodyOut) {
     ASSERT_EQ(host.host("127.0.0.1", 0), 0) << host.getError();
     RawPeer first(host.getPort());
     if (c.during_play) {
-      ASSERT_TRUE(pumpUntil(host, {&first}, [&] { return first.connected; }));
-      first.greet();
-      ASSERT_TRUE(pumpUntil(host, {&first}, [&] { return host.isConnected(); }));
+      ASSERT_TRUE(seatPlayer(host, first));
     }
     sendHalfOpenConnects(host.getPort(), c.requests);
     host.service(10);
@@ -290,9 +293,7 @@ TEST(EnetLink, EveryLaterPlayerIsToldAtOnceAndFreesItsSlot) {
   bw::EnetLink host;
   ASSERT_EQ(host.host("127.0.0.1", 0), 0) << host.getError();
   RawPeer player(host.getPort());
-  ASSERT_TRUE(pumpUntil(host, {&player}, [&] { return player.connected; }));
-  player.greet();
-  ASSERT_TRUE(pumpUntil(host, {&player}, [&] { return host.isConnected(); }));
+  ASSERT_TRUE(seatPlayer(host, player));
   // More than the host has slots, one after the other, each staying connected.
   std::vector<std::unique_ptr<RawPeer>> later;
   for (size_t i = 0; i < 2 * bw::EnetLink::MAX_CONNECTIONS; i++) {
