@@ -126,10 +126,11 @@ void GameManager::run() {
 
 void GameManager::playFrame(int step_count) {
   InputManager &input_manager = InputManager::getInstance();
+  InputFrame input;
   if (session == nullptr) {
-    input_manager.getInput();
+    input = input_manager.getInput();
   } else {
-    InputFrame input = input_manager.isStarted() ? input_manager.readWindow() : InputFrame();
+    input = input_manager.isStarted() ? input_manager.readWindow() : InputFrame();
     session->frameInput(step_count, input);
     input_manager.sendFrame(input);
   }
@@ -140,6 +141,8 @@ void GameManager::playFrame(int step_count) {
   GraphicsManager &graphics_manager = GraphicsManager::getInstance();
   if (graphics_manager.getWindow() != nullptr) graphics_manager.flush();
   if (session != nullptr) session->frameDone(step_count);
+  // A close request, from the window, a recording or a peer, ends the game after its frame.
+  if (input.hasCloseRequest()) game_over = true;
 }
 
 void GameManager::setHeadless(bool new_headless) {

@@ -43,7 +43,8 @@ class GameManager : public Manager {
   /// Shuts the other managers down, the log last.
   void shutDown() override;
 
-  /// Runs frames every frame_time milliseconds until game over is set; unpaced, one after
+  /// Runs frames every frame_time milliseconds until game over is set, by an object or after
+  /// a frame whose input (as the session left it) holds a close request; unpaced, one after
   /// the other as fast as they go. Each paced frame sleeps first and reads the input as late
   /// as it can: just early enough for its expected work to be done by its deadline, when it
   /// is shown.

@@ -158,6 +158,31 @@ TEST(GameManager, RunNumbersStepsAndFinishesTheFrameInWhichTheGameEnds) {
   EXPECT_TRUE(bw::GameManager::getInstance().getGameOver());
 }
 
+TEST(GameManager, RunEndsAfterTheFrameWhoseInputHoldsACloseRequest) {
+  bwtest::ScopedLog log;
+  Record record;
+  bwtest::WorldScope scope;
+  new RecordingObject(record, "A");
+  // The session's input is what counts: here it asks to close in frame 1.
+  struct Session : bw::FrameSession {
+    explicit Session(Record &new_record) : record(new_record) {}
+    void frameInput(int frame, bw::InputFrame &input) override {
+      if (frame == 1) input.addCloseRequest();
+    }
+    void frameDone(int frame) override { record.push_back("done " + std::to_string(frame)); }
+    Record &record;
+  } session(record);
+  bw::GameManager &game = bw::GameManager::getInstance();
+  game.setGameOver(false);
+  game.setSession(&session);
+  game.run();
+  game.setSession(nullptr);
+  // The objects are sent nothing for the request.
+  EXPECT_EQ(record, (Record{"A:step 0", "A:draw at (0,0)", "done 0", "A:step 1", "A:draw at (0,0)",
+                            "done 1"}));
+  EXPECT_TRUE(game.getGameOver());
+}
+
 TEST(GameManager, RunStartsNoFrameWhenTheGameIsAlreadyOver) {
   bwtest::ScopedLog log;
   Record record;
