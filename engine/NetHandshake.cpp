@@ -76,15 +76,13 @@ void NetHandshake::quit() {
 void NetHandshake::setWaitNotice(WaitNotice notice) { wait_notice = std::move(notice); }
 
 void NetHandshake::frameInput(int /*frame*/, InputFrame &input) {
-  GameManager &game_manager = GameManager::getInstance();
-  // The window's close request reaches the loop as game over.
-  if (input.hasKeyPress(Input::ESCAPE) || game_manager.getGameOver()) {
+  if (input.hasKeyPress(Input::ESCAPE) || input.hasCloseRequest()) {
     quit();
   } else {
     poll();
   }
   input = InputFrame();
-  game_manager.setGameOver(result != WAITING);
+  GameManager::getInstance().setGameOver(result != WAITING);
 }
 
 void NetHandshake::frameDone(int /*frame*/) {

@@ -214,7 +214,7 @@ TEST(NetHandshake, AHostRefusesARoundTripTooLongToPlayWithoutWaitingForIt) {
   EXPECT_EQ(game.joined.message, "the other pirate went away before the game started");
 }
 
-TEST(NetHandshake, AsASessionItShowsTheNoticeOnlyAfterAMomentAndEscapeQuits) {
+TEST(NetHandshake, AsASessionItShowsTheNoticeOnlyAfterAMoment) {
   bw::GameManager &game_manager = bw::GameManager::getInstance();
   game_manager.setGameOver(false);
   SimulatedGame game({5, 0, 0, 0, 0});
@@ -233,12 +233,33 @@ TEST(NetHandshake, AsASessionItShowsTheNoticeOnlyAfterAMomentAndEscapeQuits) {
   ASSERT_FALSE(notices.empty());
   EXPECT_GE(notices.front(), 0.75);
   EXPECT_EQ(notices.size(), 8u) << "a notice each frame from 0.75 s to 1 s";
+}
 
-  bw::InputFrame escape;
-  escape.addEvent({bw::InputEvent::KEY_PRESS, bw::Input::ESCAPE, bw::Position()});
-  game.host.frameInput(frame, escape);
-  EXPECT_EQ(game.host.getResult(), bw::NetHandshake::QUIT);
-  EXPECT_TRUE(game_manager.getGameOver()) << "the loop ends";
+TEST(NetHandshake, EscapeOrAClosedWindowQuitsAndTellsTheOtherSide) {
+  struct Case {
+    const char *what;
+    bool by_escape;  ///< else by the window's close request
+  };
+  for (const Case &c : {Case{"Escape", true}, Case{"the window closed", false}}) {
+    SCOPED_TRACE(c.what);
+    bw::GameManager &game_manager = bw::GameManager::getInstance();
+    game_manager.setGameOver(false);
+    SimulatedGame game({5, 0, 0, 0, 0});
+    game.network.connect();
+    game.run(true, true, 12);  // the joiner has greeted; the host's START is on its way
+    ASSERT_EQ(game.joined.at, -1) << "still shaking hands";
+    bw::InputFrame input;
+    if (c.by_escape) input.addEvent({bw::InputEvent::KEY_PRESS, bw::Input::ESCAPE, {}});
+    if (!c.by_escape) input.addCloseRequest();
+    game.joiner.frameInput(0, input);
+    EXPECT_EQ(game.joiner.getResult(), bw::NetHandshake::QUIT);
+    EXPECT_TRUE(game_manager.getGameOver()) << "the loop ends";
+    EXPECT_FALSE(input.hasCloseRequest()) << "nothing reaches the world";
+    game.run(true, false, 1000);
+    EXPECT_EQ(game.hosted.result, bw::NetHandshake::LOST);
+    EXPECT_EQ(game.hosted.message, "the other pirate went away before the game started");
+  }
+  bw::GameManager::getInstance().setGameOver(false);
 }
 
 TEST(NetHandshake, TheSameGameAgreesOverRealSockets) {

@@ -32,7 +32,7 @@ TEST(ClosingNotice, StaysTwoSecondsUnlessThePlayerClosesItFirst) {
       bw::InputFrame input;
       if (frame == c.close_at_frame) {
         if (c.by_escape) input.addEvent({bw::InputEvent::KEY_PRESS, bw::Input::ESCAPE, {}});
-        if (!c.by_escape) game_manager.setGameOver(true);
+        if (!c.by_escape) input.addCloseRequest();
       }
       notice.frameInput(frame, input);
       EXPECT_TRUE(input.getEvents().empty()) << "the world is sent nothing";
