@@ -63,11 +63,6 @@ class Lockstep : public FrameSession {
   /// Frames that had to wait for the other side's input.
   int64_t getWaitedFrames() const;
 
-  /// The input delay for a measured round trip: enough frames for the input to cross the
-  /// network, with a frame each for a lost message, the sides' frames starting apart and
-  /// jitter; at least 3.
-  static int inputDelayFor(uint32_t round_trip_ms, int frame_time_ms);
-
  private:
   /// Takes in the other side's messages.
   void readMessages();

@@ -3,13 +3,13 @@
 #include <utility>
 #include <vector>
 
-#include "Lockstep.h"
+#include "InputDelay.h"
 
-TEST(Lockstep, TheInputDelayCoversHalfTheRoundTripWithRoomToSpare) {
+TEST(InputDelay, CoversHalfTheRoundTripWithRoomToSpare) {
   const std::vector<std::pair<uint32_t, int>> cases = {
       {0, 3}, {50, 3}, {64, 3}, {66, 4}, {100, 4}, {200, 6}, {400, 9}, {5000, 15},
   };
   for (const auto &[round_trip, delay] : cases) {
-    EXPECT_EQ(bw::Lockstep::inputDelayFor(round_trip, 33), delay) << round_trip << " ms";
+    EXPECT_EQ(bw::inputDelayFor(round_trip, 33), delay) << round_trip << " ms";
   }
 }

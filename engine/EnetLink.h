@@ -1,0 +1,78 @@
+#ifndef BW_ENET_LINK_H
+#define BW_ENET_LINK_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "NetLink.h"
+
+// The network library's own names, declared here so that its header stays in the source.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+struct _ENetHost;
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+struct _ENetPeer;
+
+namespace bw {
+
+/// The link over the network library's connections: a host gives its one seat to the first
+/// connection that greets (HELLO), lets go of those that do not greet in time, and politely
+/// turns away any other; a joiner connects to a host. IPv4 only.
+class EnetLink : public NetLink {
+ public:
+  /// Connections a host holds at once: the player's, and a handful of others.
+  static constexpr size_t MAX_CONNECTIONS = 16;
+  /// What an IPv6 address is told.
+  static inline const std::string IPV4_ONLY = "only IPv4 addresses are supported";
+
+  EnetLink();
+  ~EnetLink() override;
+
+  /// Listens on the address (every address when empty) and port (0 for any free one); -1,
+  /// with the reason in getError, when it cannot.
+  int host(const std::string &address, int port);
+  /// The port a host listens on; 0 before it does.
+  int getPort() const;
+  /// Starts to connect to a host; -1, with the reason, for an address that does not resolve.
+  int join(const std::string &host_name, int port);
+  /// Why the last host or join failed.
+  const std::string &getError() const;
+
+  void service(int timeout_ms) override;
+  bool isConnected() const override;
+  bool wasDisconnected() const override;
+  void send(const NetMessage &message, bool reliable) override;
+  void flush() override;
+  void leave() override;
+  uint32_t silence() const override;
+  uint32_t roundTrip() const override;
+
+ private:
+  /// Takes a datagram in from a connection: the seat's, or a greeting that takes the seat.
+  void takeFrom(_ENetPeer *from, const uint8_t *data, size_t size);
+  /// Whether the datagram is a greeting.
+  static bool greets(const uint8_t *data, size_t size);
+  /// The connection becomes the peer.
+  void seat(_ENetPeer *player);
+  /// Tells a connection that the seat is taken, and frees its slot.
+  void turnAway(_ENetPeer *other);
+  /// Lets go of connections that have held a slot without the seat for too long.
+  void letGoOfStrangers();
+
+  static constexpr uint32_t NOT_SEEN = UINT32_MAX;
+
+  _ENetHost *enet_host;
+  _ENetPeer *peer;
+  bool is_host;
+  bool connected;
+  bool disconnected;
+  uint32_t last_heard;
+  /// By slot: since when it has been held without the seat; NOT_SEEN when it is not.
+  std::array<uint32_t, MAX_CONNECTIONS> unseated_since;
+  std::string error;
+};
+
+}  // namespace bw
+
+#endif
