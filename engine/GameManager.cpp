@@ -99,7 +99,8 @@ void GameManager::run() {
       waitMicroseconds(std::min<int64_t>(early_sleep, int64_t{frame_time} * 1000));
     const int64_t work_start = clock.split();
     postponed = 0;
-    playFrame(step_count++);
+    // A frame the session ended the game in was not played, so there is nothing to show.
+    if (!playFrame(step_count++)) break;
     // A postponed beat starts the frame later, as if the wait had come before it.
     const int64_t loop_time = clock.split() - postponed;
     recent_work[work_count % WORK_HISTORY] = std::max<int64_t>(loop_time - work_start, 0);
@@ -122,13 +123,16 @@ void GameManager::run() {
   }
 }
 
-void GameManager::playFrame(int step_count) {
+bool GameManager::playFrame(int step_count) {
   InputManager &input_manager = InputManager::getInstance();
   if (session == nullptr) {
     input_manager.getInput();
   } else {
     InputFrame input = input_manager.isStarted() ? input_manager.readWindow() : InputFrame();
-    session->frameInput(step_count, input);
+    if (!session->frameInput(step_count, input)) {
+      game_over = true;
+      return false;
+    }
     input_manager.sendFrame(input);
   }
   const EventStep step(step_count);
@@ -138,6 +142,7 @@ void GameManager::playFrame(int step_count) {
   GraphicsManager &graphics_manager = GraphicsManager::getInstance();
   if (graphics_manager.getWindow() != nullptr) graphics_manager.flush();
   if (session != nullptr) session->frameDone(step_count);
+  return true;
 }
 
 void GameManager::setHeadless(bool new_headless) {

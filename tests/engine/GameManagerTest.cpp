@@ -215,9 +215,10 @@ TEST(GameManager, HeadlessItStartsWithoutWindowOrSoundAndRunsFramesWithTheirSess
   Record record;
   struct Session : bw::FrameSession {
     explicit Session(Record &new_record) : record(new_record) {}
-    void frameInput(int frame, bw::InputFrame &input) override {
+    bool frameInput(int frame, bw::InputFrame &input) override {
       record.push_back("input " + std::to_string(frame));
       if (frame == 1) input.addEvent({bw::InputEvent::KEY_PRESS, bw::Input::Q, bw::Position()});
+      return true;
     }
     void frameDone(int frame) override { record.push_back("done " + std::to_string(frame)); }
     Record &record;
