@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "FrameSession.h"
 #include "InputFrame.h"

@@ -19,7 +19,8 @@ const size_t MAX_HELD_INPUTS = 1024;
 /// This side's hashes kept for comparison at most: a minute of play, much longer than any
 /// hash of the other side's can take to come.
 const size_t MAX_OWN_HASHES = 64;
-/// A frame numbered as high as a message can say, so that its size is the largest there is.
+/// A frame number as long as any a message carries (five bytes), so that a frame that fits
+/// with it fits in every message.
 const int64_t LARGEST_FRAME = INT32_MAX / 2;
 
 /// The frame with only the last of its pointer moves: the others tell the game nothing.
