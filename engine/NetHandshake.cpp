@@ -2,7 +2,7 @@
 
 #include <enet/enet.h>
 
-#include "Lockstep.h"
+#include "InputDelay.h"
 #include "LogManager.h"
 #include "NetLink.h"
 #include "NetMessage.h"
@@ -66,7 +66,7 @@ NetHandshake::Result NetHandshake::run(const KeepWaiting &keep_waiting) {
         }
         hello_received = true;
         if (is_host) {
-          input_delay = Lockstep::inputDelayFor(link.roundTrip(), frame_time);
+          input_delay = inputDelayFor(link.roundTrip(), frame_time);
           NetMessage start;
           start.type = NetMessage::START;
           start.input_delay = input_delay;

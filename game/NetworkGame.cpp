@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "EnetLink.h"
 #include "GameManager.h"
 #include "GraphicsManager.h"
 #include "InputManager.h"
@@ -16,7 +17,6 @@
 #include "LogManager.h"
 #include "Music.h"
 #include "NetHandshake.h"
-#include "NetLink.h"
 #include "ReplayReader.h"
 #include "ReplayRecorder.h"
 #include "ResourceManager.h"
@@ -80,7 +80,7 @@ std::string recordingPath(bool is_host) {
 int playOverNetwork(const CommandLine &command_line) {
   bw::LogManager &log = bw::LogManager::getInstance();
   const bool is_host = command_line.getHost();
-  bw::NetLink link;
+  bw::EnetLink link;
   const int opened = is_host ? link.host(command_line.getAddress(), command_line.getPort())
                              : link.join(command_line.getAddress(), command_line.getPort());
   if (opened != 0) {

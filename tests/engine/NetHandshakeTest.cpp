@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
+#include "EnetLink.h"
 #include "NetHandshake.h"
-#include "NetLink.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ struct Outcome {
 /// Runs a host and a joiner of the given games against each other; what each concluded.
 std::pair<Outcome, Outcome> shakeHands(const bw::ReplayHeader &host_game,
                                        const bw::ReplayHeader &join_game) {
-  bw::NetLink host_link;
-  bw::NetLink join_link;
+  bw::EnetLink host_link;
+  bw::EnetLink join_link;
   EXPECT_EQ(host_link.host("127.0.0.1", 0), 0);
   EXPECT_EQ(join_link.join("127.0.0.1", host_link.getPort()), 0);
   bw::NetHandshake host(host_link, true, host_game, 33);
@@ -74,11 +74,11 @@ TEST(NetHandshake, AJoinerGivesUpOnAHostThatDoesNotAnswer) {
   // A port that nobody answers on: one just given up by a host.
   int silent_port = 0;
   {
-    bw::NetLink gone;
+    bw::EnetLink gone;
     ASSERT_EQ(gone.host("127.0.0.1", 0), 0);
     silent_port = gone.getPort();
   }
-  bw::NetLink link;
+  bw::EnetLink link;
   ASSERT_EQ(link.join("127.0.0.1", silent_port), 0);
   bw::NetHandshake joiner(link, false, {"1.0.0", 7}, 33);
   EXPECT_EQ(joiner.run([](double) { return true; }), bw::NetHandshake::LOST);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "NetLink.h"
+#include "EnetLink.h"
 #include "NetMessage.h"
 
 namespace {
@@ -52,7 +52,7 @@ class RawPeer {
 
 /// Services both sides until the condition holds (or about two seconds pass); the
 /// condition is asked once per round, so it may take what it finds.
-bool pumpUntil(bw::NetLink &link, const std::vector<RawPeer *> &peers,
+bool pumpUntil(bw::EnetLink &link, const std::vector<RawPeer *> &peers,
                const std::function<bool()> &condition) {
   for (int i = 0; i < 400; i++) {
     if (condition()) return true;
@@ -69,8 +69,8 @@ std::string encoded(const bw::NetMessage &message) {
 
 }  // namespace
 
-TEST(NetLink, DropsAndCountsWhatIsMalformedAndTurnsASecondPlayerAway) {
-  bw::NetLink host;
+TEST(EnetLink, DropsAndCountsWhatIsMalformedAndTurnsASecondPlayerAway) {
+  bw::EnetLink host;
   ASSERT_EQ(host.host("127.0.0.1", 0), 0) << host.getError();
   RawPeer player(host.getPort());
   ASSERT_TRUE(pumpUntil(host, {&player}, [&] { return host.isConnected() && player.connected; }));
@@ -107,14 +107,14 @@ TEST(NetLink, DropsAndCountsWhatIsMalformedAndTurnsASecondPlayerAway) {
   EXPECT_TRUE(host.isConnected()) << "the first player stays";
 }
 
-TEST(NetLink, AnAddressThatCannotBeUsedIsRefusedWithItsReason) {
-  bw::NetLink first;
+TEST(EnetLink, AnAddressThatCannotBeUsedIsRefusedWithItsReason) {
+  bw::EnetLink first;
   ASSERT_EQ(first.host("", 0), 0);
-  bw::NetLink second;
+  bw::EnetLink second;
   EXPECT_EQ(second.host("", first.getPort()), -1);
   EXPECT_EQ(second.getError(),
             "cannot listen on port " + std::to_string(first.getPort()) + " (is it in use?)");
-  bw::NetLink joiner;
+  bw::EnetLink joiner;
   EXPECT_EQ(joiner.join("no-such-host.invalid", first.getPort()), -1);
   EXPECT_EQ(joiner.getError(), "cannot resolve no-such-host.invalid");
 }
