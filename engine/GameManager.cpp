@@ -125,10 +125,11 @@ void GameManager::run() {
 
 bool GameManager::playFrame(int step_count) {
   InputManager &input_manager = InputManager::getInstance();
+  InputFrame input;
   if (session == nullptr) {
-    input_manager.getInput();
+    input = input_manager.getInput();
   } else {
-    InputFrame input = input_manager.isStarted() ? input_manager.readWindow() : InputFrame();
+    input = input_manager.isStarted() ? input_manager.readWindow() : InputFrame();
     if (!session->frameInput(step_count, input)) {
       game_over = true;
       return false;
@@ -142,6 +143,8 @@ bool GameManager::playFrame(int step_count) {
   GraphicsManager &graphics_manager = GraphicsManager::getInstance();
   if (graphics_manager.getWindow() != nullptr) graphics_manager.flush();
   if (session != nullptr) session->frameDone(step_count);
+  // A close request, from the window, a recording or a peer, ends the game after its frame.
+  if (input.hasCloseRequest()) game_over = true;
   return true;
 }
 

@@ -43,11 +43,11 @@ class GameManager : public Manager {
   /// Shuts the other managers down, the log last.
   void shutDown() override;
 
-  /// Runs frames every frame_time milliseconds until game over is set or the session ends
-  /// the game; unpaced, one after
-  /// the other as fast as they go. Each paced frame sleeps first and reads the input as late
-  /// as it can: just early enough for its expected work to be done by its deadline, when it
-  /// is shown.
+  /// Runs frames every frame_time milliseconds until game over is set, by an object or after
+  /// a frame whose input (as the session left it) holds a close request, or until the session
+  /// ends the game; unpaced, one after the other as fast as they go. Each paced frame sleeps
+  /// first and reads the input as late as it can: just early enough for its expected work to
+  /// be done by its deadline, when it is shown.
   void run();
   /// One frame's work without its pacing: input, the step event numbered step_count, the
   /// world's update and drawing. The frame is drawn but not shown (swapBuffers shows it).

@@ -52,6 +52,19 @@ bool InputFrame::hasKeyPress(Input::Key key) const {
   return false;
 }
 
+void InputFrame::addCloseRequest() {
+  if (hasCloseRequest()) return;
+  const InputEvent close{InputEvent::WINDOW_CLOSE, UNDEFINED_MOUSE_BUTTON, Position()};
+  if (!addEvent(close)) events.back() = close;
+}
+
+bool InputFrame::hasCloseRequest() const {
+  for (const InputEvent &event : events) {
+    if (event.kind == InputEvent::WINDOW_CLOSE) return true;
+  }
+  return false;
+}
+
 bool InputFrame::operator==(const InputFrame &other) const {
   return events == other.events && held == other.held;
 }

@@ -10,13 +10,14 @@
 
 namespace bw {
 
-/// A key press or release, a click or a pointer move, as the window reported it.
+/// A key press or release, a click, a pointer move or a request to close the window, as the
+/// window reported it.
 struct InputEvent {
   /// What happened.
-  enum Kind : int { KEY_PRESS, KEY_RELEASE, MOUSE_CLICK, MOUSE_MOVE };
+  enum Kind : int { KEY_PRESS, KEY_RELEASE, MOUSE_CLICK, MOUSE_MOVE, WINDOW_CLOSE };
   /// What happened.
   Kind kind;
-  /// The key of a key event, the button of a click; unused for a move.
+  /// The key of a key event, the button of a click; unused for a move or a close request.
   int code;
   /// Window pixels of a click or a move.
   Position position;
@@ -59,6 +60,11 @@ class InputFrame {
 
   /// Whether a press of the key is among the events.
   bool hasKeyPress(Input::Key key) const;
+  /// Adds a request to close the window unless the frame has one; in a full frame it takes
+  /// the last event's place, since the game ends after this frame anyway.
+  void addCloseRequest();
+  /// Whether the window was asked to close: the game ends after this frame.
+  bool hasCloseRequest() const;
 
   /// The same events in the same order, and the same held.
   bool operator==(const InputFrame &other) const;

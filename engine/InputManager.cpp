@@ -2,7 +2,6 @@
 
 #include <SFML/Graphics.hpp>
 
-#include "GameManager.h"
 #include "GraphicsManager.h"
 #include "LogManager.h"
 
@@ -83,12 +82,14 @@ int InputManager::startUp() {
 
 void InputManager::shutDown() { Manager::shutDown(); }
 
-void InputManager::getInput() {
+InputFrame InputManager::getInput() {
   if (!isStarted()) {
     LogManager::getInstance().writeLog("InputManager can't get input without being started!");
-    return;
+    return InputFrame();
   }
-  sendFrame(readWindow());
+  InputFrame frame = readWindow();
+  sendFrame(frame);
+  return frame;
 }
 
 InputFrame InputManager::readWindow() {
@@ -137,6 +138,9 @@ void InputManager::sendFrame(const InputFrame &frame) const {
         onEvent(&mouse);
         break;
       }
+      case InputEvent::WINDOW_CLOSE:
+        // Not the objects' business: the game manager ends the game after this frame.
+        break;
     }
   }
   for (int i = 0; i < POLLED_KEY_COUNT; i++) {
@@ -160,7 +164,7 @@ void InputManager::readWindowEvents(sf::Window &window, bool focused, InputFrame
     if (event.type == sf::Event::Closed) {
       LogManager::getInstance().writeLog(
           "InputManager: the window was asked to close; ending the game");
-      GameManager::getInstance().setGameOver(true);
+      frame.addCloseRequest();
       continue;
     }
     if (!focused) {

@@ -14,7 +14,7 @@ namespace bw {
 
 /// Turns the window's events and the polled keyboard and mouse into engine events
 /// sent to every object, once per frame. Only the window with the keyboard focus gets
-/// input; a close request from the window manager ends the game.
+/// input; a close request from the window manager is input too, whatever has the focus.
 class InputManager : public Manager {
  public:
   /// The one input manager of the program.
@@ -26,13 +26,13 @@ class InputManager : public Manager {
   /// Stops reading the window.
   void shutDown() override;
 
-  /// Reads this frame's input from the window and sends it.
-  void getInput();
-  /// This frame's input from the window: its key and mouse events in order, then the keys
-  /// and buttons held. A close request ends the game. Empty without a window.
+  /// Reads this frame's input from the window, sends it and gives it.
+  InputFrame getInput();
+  /// This frame's input from the window: its key and mouse events and close requests in
+  /// order, then the keys and buttons held. Empty without a window.
   InputFrame readWindow();
-  /// Sends a frame's input to every object: its events in order, then a held-key event
-  /// per held key in key order, then a held-button event per held button (left, middle,
+  /// Sends a frame's input to every object: its key and mouse events in order, then a held-key
+  /// event per held key in key order, then a held-button event per held button (left, middle,
   /// right).
   void sendFrame(const InputFrame &frame) const;
 

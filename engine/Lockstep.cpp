@@ -104,12 +104,8 @@ InputFrame Lockstep::sampleLocal(const InputFrame &window_input) {
     sample.setHeld(window_input.getHeld());
   }
   carried = InputFrame();
-  GameManager &game_manager = GameManager::getInstance();
-  if (game_manager.getGameOver()) {
-    // A close request: it ends the game on both machines, as Escape does.
-    game_manager.setGameOver(false);
-    sample.addEvent({InputEvent::KEY_PRESS, Input::ESCAPE, Position()});
-  }
+  // A close request from the window ends the game on both machines, as Escape does.
+  if (window_input.hasCloseRequest()) sample.addCloseRequest();
   return sample;
 }
 
@@ -130,7 +126,7 @@ bool Lockstep::waitForInput(int frame) {
     if (core.getOutcome() != LockstepCore::PLAYING) return false;
     // The window stays responsive: Escape or a close request leave the game.
     const InputFrame window_input = window();
-    if (GameManager::getInstance().getGameOver() || window_input.hasKeyPress(Input::ESCAPE)) {
+    if (window_input.hasCloseRequest() || window_input.hasKeyPress(Input::ESCAPE)) {
       core.stop(LockstepCore::ENDED, "Network: left while waiting for the other pirate");
       return false;
     }

@@ -63,6 +63,11 @@ bool withoutLastPointerEvent(InputFrame &frame) {
   return true;
 }
 
+/// Whether a side's input ends the game: Escape, or a request to close its window.
+bool endsTheGame(const InputFrame &frame) {
+  return frame.hasKeyPress(Input::ESCAPE) || frame.hasCloseRequest();
+}
+
 }  // namespace
 
 LockstepCore::LockstepCore(NetLink &new_link, const TimeSource &new_time, LockstepSetup new_setup)
@@ -79,8 +84,8 @@ LockstepCore::LockstepCore(NetLink &new_link, const TimeSource &new_time, Lockst
       waiting_since(0),
       waited_frames(0),
       peer_left(false),
-      peer_pressed_escape(false),
-      local_pressed_escape(false),
+      peer_ended_it(false),
+      local_ended_it(false),
       told_of_large_frame(false),
       outcome(PLAYING) {}
 
@@ -94,7 +99,7 @@ void LockstepCore::addLocalInput(const InputFrame &input) {
         "Network: a frame's input was too large for one message; pointer events were left out");
     told_of_large_frame = true;
   }
-  if (frame.hasKeyPress(Input::ESCAPE)) local_pressed_escape = true;
+  if (endsTheGame(frame)) local_ended_it = true;
   local_inputs.push_back(std::move(frame));
   unsent = true;
   if (local_inputs.size() > MAX_HELD_INPUTS) {
@@ -136,7 +141,7 @@ void LockstepCore::play(int64_t frame, InputFrame &input) {
   if (frame < setup.input_delay) return;
   const InputFrame &local = local_inputs[frame - local_base];
   const InputFrame &remote = remote_inputs.front();
-  if (remote.hasKeyPress(Input::ESCAPE)) peer_pressed_escape = true;
+  if (endsTheGame(remote)) peer_ended_it = true;
   const InputFrame &first = setup.side == 0 ? local : remote;
   const InputFrame &second = setup.side == 0 ? remote : local;
   input = first;
@@ -193,9 +198,9 @@ void LockstepCore::stop(Outcome new_outcome, const std::string &new_message) {
 }
 
 void LockstepCore::end() {
-  const bool peer_ended_it = peer_pressed_escape && !local_pressed_escape;
-  stop(peer_ended_it ? PEER_LEFT : ENDED,
-       peer_ended_it ? "the other pirate left" : "Network: the game ended on both sides");
+  const bool peer_left_it = peer_ended_it && !local_ended_it;
+  stop(peer_left_it ? PEER_LEFT : ENDED,
+       peer_left_it ? "the other pirate left" : "Network: the game ended on both sides");
 }
 
 LockstepCore::Outcome LockstepCore::getOutcome() const { return outcome; }

@@ -80,8 +80,8 @@ class LockstepCore {
   bool peerNeedsInput() const;
   /// Ends the game (the first outcome stays), logging why.
   void stop(Outcome outcome, const std::string &message);
-  /// Ends a game that the loop ended: the other side left when its Escape ended it, and
-  /// otherwise it ended on both sides.
+  /// Ends a game that the loop ended: the other side left when its Escape or close request
+  /// ended it, and otherwise it ended on both sides.
   void end();
 
   /// How the game stands.
@@ -128,8 +128,9 @@ class LockstepCore {
   int64_t waiting_since;
   int64_t waited_frames;
   bool peer_left;
-  bool peer_pressed_escape;
-  bool local_pressed_escape;
+  /// Each side's input played or sampled so far holds its Escape or close request.
+  bool peer_ended_it;
+  bool local_ended_it;
   bool told_of_large_frame;
   Outcome outcome;
   std::string message;

@@ -48,7 +48,8 @@ struct NetMessage {
 
 namespace net {
 
-const int PROTOCOL_VERSION = 1;
+/// The version of these messages: 2 since a frame of input can carry a close request.
+const int PROTOCOL_VERSION = 2;
 /// The UDP port a host listens on unless told otherwise.
 const int DEFAULT_PORT = 27315;
 /// No message is larger than this, so that one fits in a datagram on any path.
@@ -64,7 +65,8 @@ const int MAX_INPUT_DELAY = 15;
 /// The message's bytes; an INPUTS message with more frames than fit in MAX_MESSAGE_SIZE
 /// carries as many of the first ones as fit. Empty for a message decodeMessage would refuse
 /// (a value out of range, or INPUTS without a frame that fits), so nothing malformed is sent.
-/// A move's button and a key's position are not sent: they read back undefined and (0, 0).
+/// A move's or close request's button and a key's position are not sent: they read back
+/// undefined and (0, 0).
 std::vector<uint8_t> encodeMessage(const NetMessage &message);
 /// Reads a message, checking every length and range; false, with the reason, for anything
 /// malformed, too large or out of range.

@@ -1,6 +1,7 @@
 #ifndef BW_REPLAY_FORMAT_H
 #define BW_REPLAY_FORMAT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,14 +11,11 @@ namespace bw {
 ///   header: "BWRP", format version (1 byte), game version (length byte, then text),
 ///           data hash (8 bytes, little-endian)
 ///   'I' n           n frames (n >= 1) whose input is no events and the same held keys
-///   'F' e events t toggles
-///                   one frame: e window events, then t held keys or buttons that
-///                   changed (one byte each: the key, or 67 + the button)
+///   'F' frame       one frame's input, as InputFrameCodec puts it
 ///   'H' frame hash  the state hash after that many frames, every 30 frames
 ///   'E' frame hash  the end: the number of frames and the final state hash
-/// Numbers are unsigned LEB128; event positions are zigzag-encoded. An event is a kind
-/// byte (press 0, release 1, click 2, move 3), then the key or button as a byte (255 for
-/// an undefined one), except for a move; a click and a move then carry x and y.
+/// Numbers are unsigned LEB128 in their shortest form. Files of version 1 written before the
+/// window's close request was input never hold one; the form is otherwise unchanged.
 namespace replay {
 
 /// The first four bytes of a replay file.
@@ -30,6 +28,8 @@ const size_t MAX_GAME_VERSION = 32;
 const int HASH_INTERVAL = 30;
 /// A replay stops at this many frames: about 2 years at 30 frames a second.
 const int64_t MAX_FRAMES = INT32_MAX;
+/// A larger file is refused unread: a whole file is read into memory before it is played.
+const size_t MAX_FILE_SIZE = size_t{64} << 20;
 
 /// Record kind: frames without input.
 const uint8_t IDLE_RECORD = 'I';
@@ -39,9 +39,6 @@ const uint8_t FRAME_RECORD = 'F';
 const uint8_t HASH_RECORD = 'H';
 /// Record kind: the closing record.
 const uint8_t END_RECORD = 'E';
-
-/// The code of a key or button the engine does not know.
-const uint8_t UNDEFINED_CODE = 255;
 
 }  // namespace replay
 

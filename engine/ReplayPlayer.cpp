@@ -35,7 +35,7 @@ int ReplayPlayer::checkGame(const std::string &game_version, uint64_t data_hash)
 
 bool ReplayPlayer::frameInput(int frame, InputFrame &input) {
   const bool stop_asked = input.hasKeyPress(Input::ESCAPE);
-  if (outcome == PLAYING && GameManager::getInstance().getGameOver()) {
+  if (outcome == PLAYING && input.hasCloseRequest()) {
     stop(STOPPED, "Replay: the window was closed at frame " + std::to_string(frame));
   } else if (outcome == PLAYING && stop_asked) {
     stop(STOPPED, "Replay: stopped by Escape at frame " + std::to_string(frame));

@@ -11,8 +11,8 @@ namespace bw {
 
 /// Plays a replay file: each frame gets the recorded input instead of the window's, and
 /// the world's state hash is checked against the recorded one wherever the file has one.
-/// The game ends at the end of the file, at the first difference, or when the player
-/// presses Escape or closes the window.
+/// The game ends at the end of the file (after a recorded close request, if it holds one), at
+/// the first difference, or when the player presses Escape or closes the window.
 class ReplayPlayer : public FrameSession {
  public:
   /// How the replay stands.

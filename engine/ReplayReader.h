@@ -2,10 +2,12 @@
 #define BW_REPLAY_READER_H
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "ByteReader.h"
 #include "InputFrame.h"
+#include "InputFrameCodec.h"
 #include "ReplayFormat.h"
 
 namespace bw {
@@ -25,12 +27,17 @@ class ReplayReader {
   };
 
   ReplayReader();
-  ~ReplayReader();
+  // The byte reader points into the reader's own copy of the bytes.
   ReplayReader(const ReplayReader &) = delete;
   ReplayReader &operator=(const ReplayReader &) = delete;
 
-  /// Opens the file and reads its header; -1 with the reason in getError.
+  /// Reads the whole file, which must be a regular one of at most replay::MAX_FILE_SIZE bytes
+  /// (a pipe is refused without waiting on it), then its header; -1 with the reason in
+  /// getError.
   int open(const std::string &path);
+  /// Reads a replay from bytes, named `name` in the reasons, then its header; -1 with the
+  /// reason in getError.
+  int openBytes(std::vector<uint8_t> bytes, const std::string &name);
   /// The header read by open.
   const ReplayHeader &getHeader() const;
   /// Reads on to the next record. After END, CUT_SHORT or CORRUPT it gives the same again.
@@ -48,25 +55,23 @@ class ReplayReader {
   const std::string &getError() const;
 
  private:
-  /// False at the end of the file.
-  bool getByte(uint8_t &byte);
-  /// An unsigned number of at most 64 bits; false at the end of the file or when overlong.
-  bool getNumber(uint64_t &number);
-  bool getHashBytes(uint64_t &hash);
-  Record readFrame();
-  Record readEvent(InputEvent &event);
-  Record readHash(Record kind);
+  int readHeader();
+  Record readIdleRun(size_t start);
+  Record readFrame(size_t start);
+  Record readHash(size_t start, Record kind);
+  /// The record after the byte reader refused something or ran out of bytes.
+  Record refused();
   /// The record after the file stopped in the middle of something.
   Record cutShort();
-  Record corrupt(int64_t at, const std::string &reason);
+  Record corrupt(size_t at, const std::string &reason);
   /// The frame count at which the next state hash is due.
   int64_t nextHashFrame() const;
 
-  FILE *file;
   std::string path;
-  int64_t offset;
-  /// Set by getNumber when a number runs over 64 bits, as opposed to the file ending.
-  bool overlong;
+  std::vector<uint8_t> data;
+  ByteReader reader;
+  InputFrameCodec codec;
+  bool opened;
   ReplayHeader header;
   InputFrame frame;
   int64_t frames_read;

@@ -1,19 +1,15 @@
 #include "ReplayWriter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
 #include "LogManager.h"
 
 namespace bw {
-
-namespace {
-
-uint8_t codeByte(int code) {
-  return code < 0 ? replay::UNDEFINED_CODE : static_cast<uint8_t>(code);
-}
-
-}  // namespace
 
 ReplayWriter::ReplayWriter() : file(nullptr), idle_run(0), failed(false) {}
 
@@ -23,65 +19,49 @@ ReplayWriter::~ReplayWriter() {
 
 int ReplayWriter::open(const std::string &new_path, const ReplayHeader &header) {
   path = new_path;
-  file = fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    LogManager::getInstance().writeLog("Replay: cannot create %s: %s", path.c_str(),
-                                       strerror(errno));
-    return -1;
-  }
-  held.reset();
+  file = createRegularFile();
+  if (file == nullptr) return -1;
+  records.clear();
+  codec.reset();
   idle_run = 0;
   failed = false;
-  fwrite(replay::MAGIC, 1, sizeof(replay::MAGIC), file);
-  putByte(replay::FORMAT_VERSION);
+  records.putBytes(replay::MAGIC, sizeof(replay::MAGIC));
+  records.putByte(replay::FORMAT_VERSION);
   const std::string version = header.game_version.substr(0, replay::MAX_GAME_VERSION);
-  putByte(static_cast<uint8_t>(version.size()));
-  fwrite(version.data(), 1, version.size(), file);
-  putHash(header.data_hash);
+  records.putByte(static_cast<uint8_t>(version.size()));
+  records.putBytes(version.data(), version.size());
+  records.putWord64(header.data_hash);
+  writeRecords();
   return checkWritten();
 }
 
 int ReplayWriter::writeFrame(const InputFrame &frame) {
   if (file == nullptr) return -1;
-  const InputFrame::HeldSet changed = frame.getHeld() ^ held;
-  if (frame.getEvents().empty() && changed.none()) {
+  if (codec.isIdle(frame)) {
     idle_run++;
     return failed ? -1 : 0;
   }
-  writeIdleRun();
-  putByte(replay::FRAME_RECORD);
-  putNumber(frame.getEvents().size());
-  for (const InputEvent &event : frame.getEvents()) {
-    putByte(static_cast<uint8_t>(event.kind));
-    if (event.kind != InputEvent::MOUSE_MOVE) putByte(codeByte(event.code));
-    if (event.kind == InputEvent::MOUSE_CLICK || event.kind == InputEvent::MOUSE_MOVE) {
-      putSigned(event.position.getX());
-      putSigned(event.position.getY());
-    }
+  putIdleRun();
+  records.putByte(replay::FRAME_RECORD);
+  codec.putFrame(records, frame);
+  if (!records.isValid() && !failed) {
+    LogManager::getInstance().writeLog("Replay: cannot write %s: a frame of input out of range",
+                                       path.c_str());
+    failed = true;
   }
-  putNumber(changed.count());
-  for (int i = 0; i < InputFrame::HELD_COUNT; i++) {
-    if (changed.test(i)) putByte(static_cast<uint8_t>(i));
-  }
-  held = frame.getHeld();
+  writeRecords();
   return failed ? -1 : 0;
 }
 
 int ReplayWriter::writeHash(int64_t frames, uint64_t hash) {
   if (file == nullptr) return -1;
-  writeIdleRun();
-  putByte(replay::HASH_RECORD);
-  putNumber(static_cast<uint64_t>(frames));
-  putHash(hash);
+  putHashRecord(replay::HASH_RECORD, frames, hash);
   return checkWritten();
 }
 
 int ReplayWriter::finish(int64_t frames, uint64_t hash) {
   if (file == nullptr) return -1;
-  writeIdleRun();
-  putByte(replay::END_RECORD);
-  putNumber(static_cast<uint64_t>(frames));
-  putHash(hash);
+  putHashRecord(replay::END_RECORD, frames, hash);
   int result = checkWritten();
   if (fclose(file) != 0 && result == 0) {
     LogManager::getInstance().writeLog("Replay: cannot write %s: %s", path.c_str(),
@@ -94,29 +74,46 @@ int ReplayWriter::finish(int64_t frames, uint64_t hash) {
 
 bool ReplayWriter::isOpen() const { return file != nullptr; }
 
-void ReplayWriter::putByte(uint8_t byte) { fputc(byte, file); }
-
-void ReplayWriter::putNumber(uint64_t number) {
-  while (number >= 0x80) {
-    putByte(static_cast<uint8_t>(number | 0x80));
-    number >>= 7;
+FILE *ReplayWriter::createRegularFile() {
+  // Not blocking, so that a pipe nobody reads is refused at once rather than waited on; and
+  // not truncating before the file is known to be regular.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  struct stat status {};
+  const bool regular = fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  // A pipe without a reader cannot even be opened without blocking.
+  if (!regular && (fd >= 0 || errno == ENXIO)) {
+    if (fd >= 0) close(fd);
+    LogManager::getInstance().writeLog("Replay: cannot create %s: not a regular file",
+                                       path.c_str());
+    return nullptr;
   }
-  putByte(static_cast<uint8_t>(number));
+  FILE *opened = fd >= 0 && ftruncate(fd, 0) == 0 ? fdopen(fd, "wb") : nullptr;
+  if (opened == nullptr) {
+    LogManager::getInstance().writeLog("Replay: cannot create %s: %s", path.c_str(),
+                                       strerror(errno));
+    if (fd >= 0) close(fd);
+  }
+  return opened;
 }
 
-void ReplayWriter::putSigned(int64_t number) {
-  putNumber((static_cast<uint64_t>(number) << 1) ^ static_cast<uint64_t>(number >> 63));
+void ReplayWriter::putHashRecord(uint8_t tag, int64_t frames, uint64_t hash) {
+  putIdleRun();
+  records.putByte(tag);
+  records.putNumber(static_cast<uint64_t>(frames));
+  records.putWord64(hash);
+  writeRecords();
 }
 
-void ReplayWriter::putHash(uint64_t hash) {
-  for (int i = 0; i < 8; i++) putByte(static_cast<uint8_t>(hash >> (8 * i)));
-}
-
-void ReplayWriter::writeIdleRun() {
+void ReplayWriter::putIdleRun() {
   if (idle_run == 0) return;
-  putByte(replay::IDLE_RECORD);
-  putNumber(idle_run);
+  records.putByte(replay::IDLE_RECORD);
+  records.putNumber(idle_run);
   idle_run = 0;
+}
+
+void ReplayWriter::writeRecords() {
+  fwrite(records.getBytes().data(), 1, records.size(), file);
+  records.clear();
 }
 
 int ReplayWriter::checkWritten() {

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "ByteWriter.h"
 #include "InputFrame.h"
+#include "InputFrameCodec.h"
 #include "ReplayFormat.h"
 
 namespace bw {
@@ -20,7 +22,9 @@ class ReplayWriter {
   ReplayWriter(const ReplayWriter &) = delete;
   ReplayWriter &operator=(const ReplayWriter &) = delete;
 
-  /// Creates the file and writes the header; -1, logged, when it cannot.
+  /// Creates the file, or empties a regular file already there, and writes the header; -1,
+  /// logged, when it cannot. Anything but a regular file (a pipe, a device) is refused
+  /// without waiting for a reader.
   int open(const std::string &path, const ReplayHeader &header);
   /// Adds the next frame's input. A state hash must follow every HASH_INTERVAL-th frame.
   int writeFrame(const InputFrame &frame);
@@ -32,18 +36,21 @@ class ReplayWriter {
   bool isOpen() const;
 
  private:
-  void putByte(uint8_t byte);
-  void putNumber(uint64_t number);
-  void putSigned(int64_t number);
-  void putHash(uint64_t hash);
-  /// Writes the idle frames waiting to be counted.
-  void writeIdleRun();
+  /// Opens the path for writing if it is a regular file or none; null, logged, otherwise.
+  FILE *createRegularFile();
+  /// A hash or closing record.
+  void putHashRecord(uint8_t tag, int64_t frames, uint64_t hash);
+  /// Puts the idle frames waiting to be counted.
+  void putIdleRun();
+  /// Hands the records put so far to the file.
+  void writeRecords();
   /// Flushes; -1, logged once, when anything failed to reach the file.
   int checkWritten();
 
   FILE *file;
   std::string path;
-  InputFrame::HeldSet held;
+  ByteWriter records;
+  InputFrameCodec codec;
   uint64_t idle_run;
   bool failed;
 };

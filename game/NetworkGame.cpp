@@ -47,7 +47,7 @@ bool playerWaits() {
   bw::InputManager &input = bw::InputManager::getInstance();
   if (!input.isStarted()) return true;
   const bw::InputFrame frame = input.readWindow();
-  return !frame.hasKeyPress(bw::Input::ESCAPE) && !bw::GameManager::getInstance().getGameOver();
+  return !frame.hasKeyPress(bw::Input::ESCAPE) && !frame.hasCloseRequest();
 }
 
 /// Shows a closing notice for a moment, unless the player closes it first.

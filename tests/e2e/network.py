@@ -15,6 +15,7 @@ import re
 import signal
 import socket
 import struct
+import subprocess
 import sys
 import threading
 import time
@@ -27,7 +28,6 @@ from relay import TO_HOST, TO_JOINER, Relay  # noqa: E402
 from replay import VERIFIED, capture_env, cli, read_capture, swaps_done, wait_swap  # noqa: E402
 
 FRAME_SECONDS = 0.033
-HASH_INTERVAL = 30
 
 # Engine key codes (engine/EventKeyboard.h): Escape, then the letters from 31 on.
 ESCAPE = 2
@@ -39,7 +39,7 @@ def key(letter):
 
 FIRST_PIRATE_KEYS = {key(c) for c in "WADER"} | {key("Q"), key("U"), ESCAPE}
 SECOND_PIRATE_KEYS = {key(c) for c in "IJLOP"}
-KEY_PRESS, KEY_RELEASE, MOUSE_MOVE = 0, 1, 3
+KEY_PRESS, KEY_RELEASE = 0, 1
 
 DELAY_LINE = re.compile(r"^Network: input delay (\d+) frames \(round trip (\d+) ms\)$")
 WAITED_LINE = re.compile(r"^Network: (\d+) frames waited for the other pirate$")
@@ -49,69 +49,33 @@ LOST = "nothing heard from the other pirate for 10 s"
 BUSY = "another pirate is already playing on that host"
 
 
-# ---- Replay files, read and written independently of the program -------------------------
+# ---- Replay files, as text through the program's replay_text tool -------------------------
 
-def _number(data, at):
-    value, shift = 0, 0
-    while True:
-        byte = data[at]
-        value |= (byte & 0x7F) << shift
-        at, shift = at + 1, shift + 7
-        if not byte & 0x80:
-            return value, at
+def replay_text(program, mode, path, text=None):
+    """Runs replay_text, built beside the program, in `mode` on `path`; its output."""
+    tool = os.path.join(os.path.dirname(os.path.abspath(program)), "replay_text")
+    return subprocess.run([tool, mode, path], input=text, capture_output=True, text=True,
+                          check=True, timeout=60).stdout
 
 
-def _put_number(value):
-    out = bytearray()
-    while value >= 0x80:
-        out.append((value & 0x7F) | 0x80)
-        value >>= 7
-    out.append(value)
-    return bytes(out)
-
-
-def read_replay(data):
-    """(header bytes, frames), each frame (events, held keys): events are (kind, code) for
-    keys and buttons, (kind, None) for a pointer move; positions are skipped."""
-    at = 6 + data[5] + 8
-    header, frames, held = data[:at], [], set()
-    while at < len(data):
-        tag = chr(data[at])
-        count, at = _number(data, at + 1)
-        if tag == "I":
-            frames.extend([((), frozenset(held))] * count)
-        elif tag in "HE":
-            at += 8
-        else:
-            events = []
-            for _ in range(count):
-                kind = data[at]
-                code = None if kind == MOUSE_MOVE else data[at + 1]
-                at += 1 if kind == MOUSE_MOVE else 2
-                for _ in range(2 if kind >= 2 else 0):
-                    _, at = _number(data, at)
-                events.append((kind, code))
-            toggles, at = _number(data, at)
-            held ^= set(data[at:at + toggles])
-            at += toggles
-            frames.append((tuple(events), frozenset(held)))
+def read_replay(program, path):
+    """(header line, frames), each frame (events, held keys): events are (kind, code)."""
+    header, *lines = replay_text(program, "print", path).splitlines()
+    frames = []
+    for line in lines:
+        events, held = line.split("|")
+        frames.append((tuple(tuple(int(n) for n in event.split(":")[:2]) for event in events.split()),
+                       frozenset(int(index) for index in held.split())))
     return header, frames
 
 
-def write_replay(header, frames):
+def write_replay(program, path, header, frames):
     """A replay file of key frames. Its state hashes are zero: a file of local input is read
     for its keys only."""
-    out, held = bytearray(header), frozenset()
-    for number, (events, now_held) in enumerate(frames, 1):
-        out += b"F" + _put_number(len(events))
-        for kind, code in events:
-            out += bytes([kind, code])
-        toggles = sorted(held ^ now_held)
-        out += _put_number(len(toggles)) + bytes(toggles)
-        held = now_held
-        if number % HASH_INTERVAL == 0:
-            out += b"H" + _put_number(number) + bytes(8)
-    return bytes(out + b"E" + _put_number(len(frames)) + bytes(8))
+    lines = [header] + ["%s | %s" % (" ".join("%d:%d:0:0" % event for event in events),
+                                     " ".join(str(index) for index in sorted(held)))
+                        for events, held in frames]
+    replay_text(program, "write", path, "\n".join(lines) + "\n")
 
 
 def keys_only(frames, keys, count):
@@ -145,15 +109,14 @@ def busy_keys(cycle, count):
     return frames
 
 
-def split_winning_game(root, folder, frames, idle_first=0):
+def split_winning_game(program, root, folder, frames, idle_first=0):
     """Writes two files of local input `frames` frames long, the host's and the joiner's:
     `idle_first` frames without keys on the first instruction picture, then the winning game
     split by pirate (the host's file has the first pirate's keys with Q, U and Escape, the
     joiner's the second pirate's), then, once it is won, each side's own keys pressed in turn
     on the win screen. The dolphins of an idle start draw random numbers, so after one the
     stages go otherwise and the winning keys need not win. Returns their paths."""
-    with open(os.path.join(root, "tests", "replays", "win.bwr"), "rb") as f:
-        header, win = read_replay(f.read())
+    header, win = read_replay(program, os.path.join(root, "tests", "replays", "win.bwr"))
     paths = []
     for name, keys, cycle in (("host-keys.bwr", FIRST_PIRATE_KEYS, "WADER"),
                               ("join-keys.bwr", SECOND_PIRATE_KEYS, "IJLOP")):
@@ -161,8 +124,7 @@ def split_winning_game(root, folder, frames, idle_first=0):
         own += keys_only(win, keys, min(frames - idle_first, WON_BY))
         own += busy_keys([key(c) for c in cycle], frames - len(own))
         paths.append(os.path.join(folder, name))
-        with open(paths[-1], "wb") as f:
-            f.write(write_replay(header, own))
+        write_replay(program, paths[-1], header, own)
     return paths
 
 
@@ -257,7 +219,7 @@ def recordings_agree(name, program, sides, min_frames):
         return None
     check(name + ": the two recordings are byte-identical (%d bytes)" % len(data[0]),
           data[0] == data[1], "%d and %d bytes" % (len(data[0]), len(data[1])))
-    pressed = pressed_keys(read_replay(data[0])[1])
+    pressed = pressed_keys(read_replay(program, sides[0].recording)[1])
     check(name + ": the recording holds both pirates' keys",
           bool(pressed & (FIRST_PIRATE_KEYS - {ESCAPE}) and pressed & SECOND_PIRATE_KEYS),
           "keys pressed: %s" % sorted(pressed))
@@ -280,7 +242,7 @@ def game_with_files(program, root, frames, port_of_joiner=None, idle_first=0):
     (a relay) or straight to the host."""
     host_port = free_port()
     host_dir, join_dir = make_workdir(root), make_workdir(root)
-    host_keys, join_keys = split_winning_game(root, host_dir, frames, idle_first)
+    host_keys, join_keys = split_winning_game(program, root, host_dir, frames, idle_first)
     host = Side(program, root, "host", host_port, ["--no-window", "--local-input", host_keys],
                 workdir=host_dir)
     join_port = port_of_joiner(host_port) if port_of_joiner else host_port
@@ -568,8 +530,8 @@ def unsequenced(payload):
     return struct.pack(">BBHHH", SEND_UNSEQUENCED | UNSEQUENCED_FLAG, 0, 0, 1, len(payload)) + payload
 
 
-# A game message pressing Escape in frame 300, and one saying the sender has left.
-ESCAPE_INPUTS = bytes([3, 0]) + _put_number(300) + bytes([1, 1, KEY_PRESS, ESCAPE, 0])
+# A game message pressing Escape in frame 300 (0xAC 0x02), and one saying the sender has left.
+ESCAPE_INPUTS = bytes([3, 0, 0xAC, 0x02, 1, 1, KEY_PRESS, ESCAPE, 0])
 LEAVE_MESSAGE = bytes([5])
 
 

@@ -263,12 +263,14 @@ def bad_files_are_refused(program, root):
     flipped = bytearray(win)
     flipped[version_end + 3] ^= 0x40
     os.mkdir(os.path.join(workdir, "folder.bwr"))
+    os.mkfifo(os.path.join(workdir, "pipe.bwr"))  # nobody writes into it
     cut = win[:3000]
     # A bad header is refused before the window would open, so these need no screen;
     # the rest are found by the game itself, and run without a window through --verify.
     cases = [
         ("a missing file", "missing.bwr", [], "missing.bwr: cannot open: No such file or directory"),
         ("a directory", "folder.bwr", [], "folder.bwr: cannot open: not a regular file"),
+        ("a named pipe", "pipe.bwr", [], "pipe.bwr: cannot open: not a regular file"),
         ("an empty file", file_of("empty.bwr", b""), [], "empty.bwr: byte 0: too short"),
         ("the wrong magic", file_of("magic.bwr", b"BWRQ" + win[4:]), [],
          "magic.bwr: byte 0: not a replay file"),
@@ -305,6 +307,20 @@ def bad_files_are_refused(program, root):
     fragment = "differs.bwr: the game's state differs from the recording at frame %d" % found[first][2]
     check(name + ": standard error names the frame: \"pirates: %s\"" % fragment,
           err.startswith("pirates: " + fragment), repr(err))
+
+    # A pipe nobody reads is no file to record into: refused at once, with the window open.
+    name = "recording into a named pipe"
+    with XServer() as xserver:
+        game = Game(program, workdir, xserver, args=["--record", "pipe.bwr"])
+        try:
+            ended_cleanly(name, game.wait(30), 2)
+            check(name + ": standard error refuses the file",
+                  "pirates: cannot record into pipe.bwr" in game.stderr(), repr(game.stderr()))
+            check(name + ": the log says why",
+                  "Replay: cannot create pipe.bwr: not a regular file" in
+                  untimed(read_log(workdir)), repr(untimed(read_log(workdir))[-3:]))
+        finally:
+            game.stop()
 
     for name, args in [("an unknown option", ["--bogus"]), ("--record with no file", ["--record"])]:
         name = "usage error, " + name

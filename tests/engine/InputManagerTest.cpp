@@ -377,7 +377,7 @@ TEST(InputManager, OnlyTheFocusedWindowGetsInput) {
   xdotool("keyup q keyup w");
 }
 
-TEST(InputManager, AWindowManagersCloseRequestEndsTheGame) {
+TEST(InputManager, AWindowManagersCloseRequestComesAsInput) {
   ASSERT_TRUE(usePrivateDisplay());
   InputScope scope;
   ASSERT_EQ(scope.input_result, 0);
@@ -398,11 +398,14 @@ TEST(InputManager, AWindowManagersCloseRequestEndsTheGame) {
   XSendEvent(display, request.xclient.window, False, NoEventMask, &request);
   XCloseDisplay(display);
 
-  waitUntil([] {
-    input().getInput();
-    return bw::GameManager::getInstance().getGameOver();
+  bw::InputFrame frame;
+  waitUntil([&frame] {
+    frame = input().getInput();
+    return frame.hasCloseRequest();
   });
-  EXPECT_TRUE(bw::GameManager::getInstance().getGameOver());
+  EXPECT_TRUE(frame.hasCloseRequest());
+  EXPECT_FALSE(bw::GameManager::getInstance().getGameOver())
+      << "the game manager ends the game after the frame holding the request";
   EXPECT_EQ(bwtest::logMessages(),
             (Lines{"GraphicsManager started successfully",
                    "InputManager: the window was asked to close; ending the game"}));

@@ -26,7 +26,8 @@
 namespace {
 
 const int FRAME_MS = 33;
-/// The host presses Escape in this frame, which ends a simulated game on both sides.
+/// The host presses Escape (or closes its window) in this frame, which ends a simulated game on
+/// both sides.
 const int ESCAPE_FRAME = 240;
 /// How long an ended side goes on sending its input for the other to end too, as the
 /// session does.
@@ -43,6 +44,17 @@ bw::InputFrame pressing(bw::Input::Key key) {
 }
 
 bool presses(const bw::InputFrame &frame, bw::Input::Key key) { return frame.hasKeyPress(key); }
+
+bw::InputFrame closing() {
+  bw::InputFrame frame;
+  frame.addCloseRequest();
+  return frame;
+}
+
+/// Whether the game ends after a frame of this input, as it does in the game.
+bool endsTheGame(const bw::InputFrame &frame) {
+  return presses(frame, bw::Input::ESCAPE) || frame.hasCloseRequest();
+}
 
 /// A running hash of the frames played: two sides that played the same frames agree.
 uint64_t fold(uint64_t hash, const bw::InputFrame &frame) {
@@ -101,7 +113,7 @@ class RandomPlayer {
 
 /// One machine of a simulated game: a lockstep core on its end of the network that plays a
 /// frame every FRAME_MS of the virtual clock, as the game loop would, with the input of its
-/// source. It ends after a frame with Escape in it, as the game does.
+/// source. It ends after a frame with Escape or a close request in it, as the game does.
 class SimulatedSide {
  public:
   /// How the side behaves.
@@ -161,7 +173,7 @@ class SimulatedSide {
     sampled = false;
     // A late frame moves the beat on rather than hurrying the next ones.
     next_frame_at = std::max(next_frame_at + FRAME_MS, now);
-    if (presses(input, bw::Input::ESCAPE)) core.end();
+    if (endsTheGame(input)) core.end();
     if (core.getOutcome() != bw::LockstepCore::PLAYING) end(now);
   }
 
@@ -258,6 +270,8 @@ class SimulatedGame {
   bw::VirtualTimeSource clock;
   bw::SimulatedNetwork network;
   int input_delay = 0;
+  /// What the host does in ESCAPE_FRAME.
+  bw::InputFrame host_ending = pressing(bw::Input::ESCAPE);
   /// The next frame of each side's input, when a test wants to give it; else its player's.
   std::function<bw::InputFrame(int64_t frame)> host_input_override;
   std::function<bw::InputFrame(int64_t frame)> joiner_input_override;
@@ -271,7 +285,7 @@ class SimulatedGame {
   bw::InputFrame hostInput() {
     const int64_t frame = host_sampled++;
     if (host_input_override) return host_input_override(frame);
-    return frame == ESCAPE_FRAME ? pressing(bw::Input::ESCAPE) : host_player->next();
+    return frame == ESCAPE_FRAME ? host_ending : host_player->next();
   }
 
   bw::InputFrame joinerInput() {
@@ -341,6 +355,19 @@ TEST(Lockstep, BothSidesPlayTheSameFramesOverPoorNetworks) {
     if (HasFailure()) break;
   }
   EXPECT_GT(waited, 0) << "the networks were poor enough to make the sides wait";
+}
+
+TEST(Lockstep, ACloseRequestEndsTheGameOnBothSidesAsEscapeDoes) {
+  bwtest::ScopedLog log;
+  for (const uint64_t seed : seeds(10)) {
+    SCOPED_TRACE(traceOf(seed));
+    SimulatedGame game(seed);
+    game.host_ending = closing();
+    ASSERT_TRUE(game.run());
+    expectPlayedAlike(game);
+    EXPECT_TRUE(game.joiner().played.back().hasCloseRequest());
+    if (HasFailure()) break;
+  }
 }
 
 TEST(Lockstep, AStateThatGoesApartIsCaughtOnBothSidesNamingTheFrame) {
@@ -529,9 +556,9 @@ TEST(Lockstep, AFrameTooLargeForOneMessageKeepsItsKeysAndIsPlayedOnBothSides) {
     const std::vector<bw::InputEvent> &events = burst.getEvents();
     const bw::InputEvent key_press = {bw::InputEvent::KEY_PRESS, bw::Input::D, {}};
     EXPECT_EQ(std::count(events.begin(), events.end(), key_press), 5) << "every key is kept";
-    const auto clicks =
-        std::count_if(events.begin(), events.end(),
-                      [](const bw::InputEvent &e) { return e.kind == bw::InputEvent::MOUSE_CLICK; });
+    const auto clicks = std::count_if(events.begin(), events.end(), [](const bw::InputEvent &e) {
+      return e.kind == bw::InputEvent::MOUSE_CLICK;
+    });
     EXPECT_GT(clicks, 100);
     EXPECT_LT(clicks, 220);
     if (HasFailure()) return;
@@ -582,7 +609,7 @@ class WalkerWorld {
 
 TEST(Lockstep, TheRecordingOfAGameThatEndsWithoutEscapeVerifies) {
   bwtest::ScopedLog log;
-  enum Ending { FALLS_SILENT, LEAVES, ESCAPE_WHILE_WAITING, GOES_APART };
+  enum Ending { FALLS_SILENT, LEAVES, ESCAPE_WHILE_WAITING, CLOSE_WHILE_WAITING, GOES_APART };
   struct Case {
     std::string name;
     Ending ending;
@@ -594,6 +621,8 @@ TEST(Lockstep, TheRecordingOfAGameThatEndsWithoutEscapeVerifies) {
        "nothing heard from the other pirate for 10 s"},
       {"the other side leaves", LEAVES, bw::LockstepCore::PEER_LEFT, "the other pirate left"},
       {"Escape while waiting", ESCAPE_WHILE_WAITING, bw::LockstepCore::ENDED,
+       "Network: left while waiting for the other pirate"},
+      {"a close request while waiting", CLOSE_WHILE_WAITING, bw::LockstepCore::ENDED,
        "Network: left while waiting for the other pirate"},
       // The other side hashes its input, not a world, so the states differ at the first hash.
       {"the games go apart", GOES_APART, bw::LockstepCore::DIFFERS,
@@ -634,9 +663,9 @@ TEST(Lockstep, TheRecordingOfAGameThatEndsWithoutEscapeVerifies) {
           peer.mode = SimulatedSide::SILENT;
           stopped_at = clock.nowMs();
         }
-        const bool escape = c.ending == ESCAPE_WHILE_WAITING && stopped_at >= 0 &&
-                            clock.nowMs() - stopped_at > 1000;
-        return escape ? pressing(bw::Input::ESCAPE) : bw::InputFrame();
+        if (stopped_at < 0 || clock.nowMs() - stopped_at <= 1000) return bw::InputFrame();
+        if (c.ending == ESCAPE_WHILE_WAITING) return pressing(bw::Input::ESCAPE);
+        return c.ending == CLOSE_WHILE_WAITING ? closing() : bw::InputFrame();
       });
       WalkerWorld::game().setSession(&session);
       WalkerWorld::game().run();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "NetMessage.h"
+#include "ReplayTestHelpers.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ using bw::InputEvent;
 using bw::InputFrame;
 using bw::NetMessage;
 using Bytes = std::vector<uint8_t>;
+using bwtest::frameOf;
 
 Bytes bytes(std::initializer_list<int> values) {
   Bytes result;
@@ -65,16 +67,6 @@ NetMessage only(NetMessage::Type type) {
   return message;
 }
 
-/// A frame of these events holding these keys and buttons (held-set indices).
-InputFrame frame(const std::vector<InputEvent> &events, const std::vector<int> &held = {}) {
-  InputFrame result;
-  for (const InputEvent &event : events) result.addEvent(event);
-  InputFrame::HeldSet set;
-  for (int index : held) set.set(index);
-  result.setHeld(set);
-  return result;
-}
-
 InputEvent press(int key) { return {InputEvent::KEY_PRESS, key, bw::Position()}; }
 InputEvent release(int key) { return {InputEvent::KEY_RELEASE, key, bw::Position()}; }
 InputEvent click(int button, int x, int y) {
@@ -82,6 +74,9 @@ InputEvent click(int button, int x, int y) {
 }
 InputEvent move(int x, int y) {
   return {InputEvent::MOUSE_MOVE, bw::UNDEFINED_MOUSE_BUTTON, bw::Position(x, y)};
+}
+InputEvent closeRequest() {
+  return {InputEvent::WINDOW_CLOSE, bw::UNDEFINED_MOUSE_BUTTON, bw::Position()};
 }
 
 const int LEFT_HELD = bw::heldIndexOfButton(bw::MOUSE_LEFT);
@@ -130,16 +125,17 @@ struct Malformed {
 TEST(NetMessage, EveryMessageReadsBackAsItWasWritten) {
   const std::vector<InputFrame> changing = {
       // Every kind of event, undefined keys and buttons, positions at the int32 limits.
-      frame({press(bw::Input::A), press(bw::Input::NUM0), press(bw::Input::UNDEFINED_KEY),
-             release(bw::Input::W), release(bw::Input::UNDEFINED_KEY), click(bw::MOUSE_LEFT, -5, 7),
-             click(bw::MOUSE_MIDDLE, 0, 0), click(bw::UNDEFINED_MOUSE_BUTTON, INT32_MIN, INT32_MAX),
-             move(-1, -2048), move(INT32_MAX, INT32_MIN)},
-            {bw::Input::A, bw::Input::NUM0, MIDDLE_HELD}),
+      frameOf(
+          {press(bw::Input::A), press(bw::Input::NUM0), press(bw::Input::UNDEFINED_KEY),
+           release(bw::Input::W), release(bw::Input::UNDEFINED_KEY), click(bw::MOUSE_LEFT, -5, 7),
+           click(bw::MOUSE_MIDDLE, 0, 0), click(bw::UNDEFINED_MOUSE_BUTTON, INT32_MIN, INT32_MAX),
+           move(-1, -2048), move(INT32_MAX, INT32_MIN), closeRequest()},
+          {bw::Input::A, bw::Input::NUM0, MIDDLE_HELD}),
       // Held keys and buttons change with no events.
-      frame({}, {bw::Input::A, bw::Input::D, LEFT_HELD}),
+      frameOf({}, {bw::Input::A, bw::Input::D, LEFT_HELD}),
       // The same held set again, then everything let go.
-      frame({move(3, 4)}, {bw::Input::A, bw::Input::D, LEFT_HELD}),
-      frame({}),
+      frameOf({move(3, 4)}, {bw::Input::A, bw::Input::D, LEFT_HELD}),
+      frameOf({}),
   };
   InputFrame crowded;
   for (int i = 0; i < InputFrame::MAX_EVENTS; i++) crowded.addEvent(press(i % 67));
@@ -179,10 +175,14 @@ TEST(NetMessage, BytesFollowTheWireLayout) {
        bytes({1, 1, 3, '1', '.', '0', 1, 2, 3, 4, 5, 6, 7, 8})},
       {"start", start(15), bytes({2, 15})},
       // Frame one presses key 3 and holds it; frame two moves the pointer to (-1, 64) and
-      // lets key 3 go; frame three clicks an undefined button at (2, -3).
+      // lets key 3 go; frame three clicks an undefined button at (2, -3), then the window is
+      // asked to close.
       {"inputs",
-       inputs(200, 5, {frame({press(3)}, {3}), frame({move(-1, 64)}), frame({click(-1, 2, -3)})}),
-       bytes({3, 0xc8, 0x01, 5, 3, 1, 0, 3, 1, 3, 1, 3, 1, 0x80, 0x01, 1, 3, 1, 2, 255, 4, 5, 0})},
+       inputs(200, 5,
+              {frameOf({press(3)}, {3}), frameOf({move(-1, 64)}),
+               frameOf({click(-1, 2, -3), closeRequest()})}),
+       bytes(
+           {3, 0xc8, 0x01, 5, 3, 1, 0, 3, 1, 3, 1, 3, 1, 0x80, 0x01, 1, 3, 2, 2, 255, 4, 5, 4, 0})},
       {"hash", hash(300, 1), bytes({4, 0xac, 0x02, 1, 0, 0, 0, 0, 0, 0, 0})},
       {"leave", only(NetMessage::LEAVE), bytes({5})},
       {"busy", only(NetMessage::BUSY), bytes({6})},
@@ -199,7 +199,7 @@ TEST(NetMessage, AnIdleFrameCostsTwoBytesAndAHeldKeyOnlyWhenItChanges) {
   const size_t count = bw::net::MAX_INPUTS;
   EXPECT_EQ(bw::encodeMessage(inputs(1000, 1000, idleFrames(count))).size(), header + 2 * count);
 
-  const std::vector<InputFrame> walking(count, frame({}, {bw::Input::D}));
+  const std::vector<InputFrame> walking(count, frameOf({}, {bw::Input::D}));
   EXPECT_EQ(bw::encodeMessage(inputs(1000, 1000, walking)).size(), header + 2 * count + 1);
 }
 
@@ -249,8 +249,8 @@ TEST(NetMessage, MessagesThePeerWouldRefuseAreNotEncoded) {
       {"negative ack", inputs(-1, 0, idleFrames(1))},
       {"ack past int32", inputs(int64_t{INT32_MAX} + 1, 0, idleFrames(1))},
       {"frames past int32", inputs(0, INT32_MAX - 1, idleFrames(2))},
-      {"key out of range", inputs(0, 0, {frame({press(67)})})},
-      {"button out of range", inputs(0, 0, {frame({click(3, 0, 0)})})},
+      {"key out of range", inputs(0, 0, {frameOf({press(67)})})},
+      {"button out of range", inputs(0, 0, {frameOf({click(3, 0, 0)})})},
       {"negative hash frame", hash(-1, 0)},
   };
   for (const RoundTrip &test : cases) {
@@ -309,7 +309,8 @@ TEST(NetMessage, MalformedMessagesAreRefusedWithTheReason) {
       {"inputs with more", one_frame + bytes({0, 0, 0}), "trailing bytes"},
       {"too many events", one_frame + bytes({0x81, 0x02}), "event count 257 out of range"},
       {"event cut", one_frame + bytes({2, 0, 5}), "truncated"},
-      {"unknown event", one_frame + bytes({1, 4, 0, 0}), "unknown event kind 4"},
+      {"unknown event", one_frame + bytes({1, 5, 0, 0}), "unknown event kind 5"},
+      {"close request with a code", one_frame + bytes({1, 4, 0, 0}), "trailing bytes"},
       {"key 67", one_frame + bytes({1, 0, 67, 0}), "key 67 out of range"},
       {"key 80", one_frame + bytes({1, 1, 80, 0}), "key 80 out of range"},
       {"button 3", one_frame + bytes({1, 2, 3, 0, 0, 0}), "button 3 out of range"},
@@ -325,7 +326,7 @@ TEST(NetMessage, MalformedMessagesAreRefusedWithTheReason) {
   for (const Malformed &test : cases) {
     SCOPED_TRACE(test.name);
     // A message left from an earlier decode is wiped, not mixed with the refused one.
-    NetMessage message = inputs(5, 6, {frame({press(1)}, {1})});
+    NetMessage message = inputs(5, 6, {frameOf({press(1)}, {1})});
     std::string error = "stale";
     EXPECT_FALSE(decode(test.data, message, error));
     EXPECT_EQ(error, test.reason);

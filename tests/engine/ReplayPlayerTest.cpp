@@ -49,13 +49,18 @@ class Walker : public bw::Object {
   int end_at_step = -1;
 };
 
-/// 100 frames of input: a step right, the left arrow held a while, a click, Escape.
-std::vector<bw::InputFrame> script() {
+/// 100 frames of input: a step right, the left arrow held a while, a click, then in frame 95
+/// Escape or, with `close`, a request to close the window.
+std::vector<bw::InputFrame> script(bool close = false) {
   std::vector<bw::InputFrame> frames(100);
   frames[3] = bwtest::pressing(bw::Input::RIGHT_ARROW);
   for (int i = 10; i < 20; i++) frames[i].setKeyHeld(bw::Input::LEFT_ARROW, true);
   frames[40].addEvent({bw::InputEvent::MOUSE_CLICK, bw::MOUSE_LEFT, bw::Position(5, 77)});
-  frames[95] = bwtest::pressing(bw::Input::ESCAPE);
+  if (close) {
+    frames[95].addCloseRequest();
+  } else {
+    frames[95] = bwtest::pressing(bw::Input::ESCAPE);
+  }
   return frames;
 }
 
@@ -142,22 +147,25 @@ void rewriteWithInput(const std::vector<bw::InputFrame> &frames) {
 }  // namespace
 
 TEST(ReplayPlayer, ARecordedGameReplaysToItsEndWithEveryHashMatching) {
-  bwtest::ScopedLog log;
-  const uint64_t recorded_hash = record(script());
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "ended by a close request" : "ended by Escape");
+    bwtest::ScopedLog log;
+    const uint64_t recorded_hash = record(script(close));
 
-  FreshRun run;
-  bw::ReplayPlayer player;
-  ASSERT_EQ(player.open("r.bwr"), 0) << player.getMessage();
-  ASSERT_EQ(player.checkGame("1.0.0", 42), 0) << player.getMessage();
-  run.play(player);
-  player.finish();
+    FreshRun run;
+    bw::ReplayPlayer player;
+    ASSERT_EQ(player.open("r.bwr"), 0) << player.getMessage();
+    ASSERT_EQ(player.checkGame("1.0.0", 42), 0) << player.getMessage();
+    run.play(player);
+    player.finish();
 
-  EXPECT_EQ(player.getOutcome(), bw::ReplayPlayer::ENDED) << player.getMessage();
-  EXPECT_EQ(player.getFrames(), 96) << "Escape in frame 95 ended the recorded game";
-  EXPECT_EQ(player.getLastHash(), recorded_hash);
-  EXPECT_EQ(bwtest::str(run.walker->getPosition()), "(11,37)");
-  EXPECT_EQ(bwtest::only(bwtest::logMessages(), "Replay:"),
-            (bwtest::Record{"Replay: ended after 96 frames; every state hash matched"}));
+    EXPECT_EQ(player.getOutcome(), bw::ReplayPlayer::ENDED) << player.getMessage();
+    EXPECT_EQ(player.getFrames(), 96) << "frame 95 ended the recorded game";
+    EXPECT_EQ(player.getLastHash(), recorded_hash);
+    EXPECT_EQ(bwtest::str(run.walker->getPosition()), "(11,37)");
+    EXPECT_EQ(bwtest::only(bwtest::logMessages(), "Replay:"),
+              (bwtest::Record{"Replay: ended after 96 frames; every state hash matched"}));
+  }
 }
 
 TEST(ReplayPlayer, AChangedFrameIsFoundAtTheFirstHashAfterIt) {
@@ -229,7 +237,7 @@ TEST(ReplayPlayer, EscapeOrACloseRequestFromTheWindowStopsIt) {
     EXPECT_EQ(player.getOutcome(), bw::ReplayPlayer::PLAYING);
     // The window's own keys are not the game's: the recorded input replaces them.
     input = bwtest::pressing(bw::Input::D);
-    if (close) game().setGameOver(true);
+    if (close) input.addCloseRequest();
     if (!close) input = bwtest::pressing(bw::Input::ESCAPE);
     EXPECT_FALSE(player.frameInput(1, input)) << "the frame is not played";
     EXPECT_TRUE(input == bw::InputFrame());

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,7 @@ std::vector<bw::InputFrame> variedFrames(int count) {
       frame.addEvent({bw::InputEvent::MOUSE_CLICK, i % 4 - 1, bw::Position(-i * 1000, i)});
     }
     if (i % 5 == 0) frame.addEvent({bw::InputEvent::MOUSE_MOVE, -1, bw::Position(i, INT32_MIN)});
+    if (i % 17 == 0) frame.addCloseRequest();
     // Held keys change now and then and stay held in between.
     frame.setKeyHeld(static_cast<bw::Input::Key>((i / 9) % 67), true);
     frame.setKeyHeld(bw::Input::NUM0, i % 20 < 10);
@@ -62,32 +64,40 @@ struct BadFile {
 
 }  // namespace
 
-TEST(ReplayReader, ReadsBackEveryFrameAndHashTheWriterWrote) {
+TEST(ReplayReader, ReadsBackEveryFrameAndHashTheWriterWroteFromTheFileOrItsBytes) {
   bwtest::ScopedLog log;
   const std::vector<bw::InputFrame> frames = variedFrames(95);
   bwtest::writeReplay("r.bwr", frames, {"2.3.4-beta", 0xfedcba9876543210});
+  const std::string contents = bwtest::readFile("r.bwr");
 
-  bw::ReplayReader reader;
-  ASSERT_EQ(reader.open("r.bwr"), 0) << reader.getError();
-  EXPECT_EQ(reader.getHeader().game_version, "2.3.4-beta");
-  EXPECT_EQ(reader.getHeader().data_hash, 0xfedcba9876543210);
-  std::vector<int64_t> hashes;
-  for (size_t i = 0; i < frames.size(); i++) {
-    SCOPED_TRACE("frame " + std::to_string(i));
-    bw::ReplayReader::Record record = reader.next();
-    if (record == bw::ReplayReader::HASH) {
-      EXPECT_EQ(reader.getHash(), static_cast<uint64_t>(reader.getHashFrame()));
-      hashes.push_back(reader.getHashFrame());
-      record = reader.next();
+  for (const bool from_file : {true, false}) {
+    SCOPED_TRACE(from_file ? "from the file" : "from its bytes");
+    bw::ReplayReader reader;
+    const int opened =
+        from_file
+            ? reader.open("r.bwr")
+            : reader.openBytes(std::vector<uint8_t>(contents.begin(), contents.end()), "r.bwr");
+    ASSERT_EQ(opened, 0) << reader.getError();
+    EXPECT_EQ(reader.getHeader().game_version, "2.3.4-beta");
+    EXPECT_EQ(reader.getHeader().data_hash, 0xfedcba9876543210);
+    std::vector<int64_t> hashes;
+    for (size_t i = 0; i < frames.size(); i++) {
+      SCOPED_TRACE("frame " + std::to_string(i));
+      bw::ReplayReader::Record record = reader.next();
+      if (record == bw::ReplayReader::HASH) {
+        EXPECT_EQ(reader.getHash(), static_cast<uint64_t>(reader.getHashFrame()));
+        hashes.push_back(reader.getHashFrame());
+        record = reader.next();
+      }
+      ASSERT_EQ(record, bw::ReplayReader::FRAME) << reader.getError();
+      EXPECT_TRUE(reader.getFrame() == frames[i]);
     }
-    ASSERT_EQ(record, bw::ReplayReader::FRAME) << reader.getError();
-    EXPECT_TRUE(reader.getFrame() == frames[i]);
+    EXPECT_EQ(hashes, (std::vector<int64_t>{30, 60, 90}));
+    ASSERT_EQ(reader.next(), bw::ReplayReader::END);
+    EXPECT_EQ(reader.getHashFrame(), 95);
+    EXPECT_EQ(reader.getHash(), 7u);
+    EXPECT_EQ(reader.next(), bw::ReplayReader::END);
   }
-  EXPECT_EQ(hashes, (std::vector<int64_t>{30, 60, 90}));
-  ASSERT_EQ(reader.next(), bw::ReplayReader::END);
-  EXPECT_EQ(reader.getHashFrame(), 95);
-  EXPECT_EQ(reader.getHash(), 7u);
-  EXPECT_EQ(reader.next(), bw::ReplayReader::END);
 }
 
 TEST(ReplayReader, BadFilesAreRefusedWithTheByteAndTheReason) {
@@ -105,7 +115,7 @@ TEST(ReplayReader, BadFilesAreRefusedWithTheByteAndTheReason) {
       {"header cut", header().substr(0, 12), true, R::CORRUPT, "byte 12: the header stops short"},
       {"unknown record", header() + "Z", false, R::CORRUPT, "byte 19: an unknown record"},
       {"empty idle run", header() + bytes({'I', 0}), false, R::CORRUPT,
-       "byte 19: an idle run of 0 frames passes the state hash due after frame 30"},
+       "byte 19: an idle run of 0 frames"},
       {"idle run past a hash", header() + bytes({'I', 31}), false, R::CORRUPT,
        "byte 19: an idle run of 31 frames passes the state hash due after frame 30"},
       {"no hash when due", twenty_nine_frames + pressRecord(2) + pressRecord(3), false, R::CORRUPT,
@@ -115,21 +125,31 @@ TEST(ReplayReader, BadFilesAreRefusedWithTheByteAndTheReason) {
       {"hash of another frame", header() + pressRecord(1) + hashRecord('E', 5), false, R::CORRUPT,
        "byte 24: a state hash for frame 5 after frame 1"},
       {"too many events", header() + bytes({'F', 0x81, 0x02}), false, R::CORRUPT,
-       "byte 19: 257 events in one frame, more than 256"},
+       "byte 20: event count 257 out of range"},
       {"key out of range", header() + pressRecord(67), false, R::CORRUPT,
-       "byte 22: key 67 is out of range"},
+       "byte 22: key 67 out of range"},
       {"button out of range", header() + bytes({'F', 1, 2, 3, 0, 0, 0}), false, R::CORRUPT,
-       "byte 22: button 3 is out of range"},
-      {"unknown event", header() + bytes({'F', 1, 4}), false, R::CORRUPT,
-       "byte 21: an unknown kind of event"},
+       "byte 22: button 3 out of range"},
+      {"unknown event", header() + bytes({'F', 1, 5}), false, R::CORRUPT,
+       "byte 21: unknown event kind 5"},
       {"held key out of range", header() + bytes({'F', 0, 1, 70}), false, R::CORRUPT,
-       "byte 22: held key 70 is out of range"},
+       "byte 22: held index 70 out of range"},
       {"too many held changes", header() + bytes({'F', 0, 71}), false, R::CORRUPT,
-       "byte 19: 71 held keys changed in one frame"},
+       "byte 21: held change count 71 out of range"},
+      // The writer puts held changes in rising order: one frame has one form.
+      {"held key repeated", header() + bytes({'F', 0, 2, 5, 5}), false, R::CORRUPT,
+       "byte 23: held changes out of order"},
+      {"held keys falling", header() + bytes({'F', 0, 2, 5, 3}), false, R::CORRUPT,
+       "byte 23: held changes out of order"},
       {"position out of range", header() + bytes({'F', 1, 3, 0x80, 0x80, 0x80, 0x80, 0x10, 0}),
-       false, R::CORRUPT, "byte 21: a pointer position out of range"},
-      {"overlong number", header() + "I" + std::string(10, '\xff') + bytes({1}), false, R::CORRUPT,
-       "byte 19: an overlong number"},
+       false, R::CORRUPT, "byte 22: position out of range"},
+      // The writer puts every number in its shortest form.
+      {"overlong idle run", header() + bytes({'I', 0x81, 0}), false, R::CORRUPT,
+       "byte 20: overlong number"},
+      {"overlong event count", header() + bytes({'F', 0x80, 0, 0}), false, R::CORRUPT,
+       "byte 20: overlong number"},
+      {"number over 64 bits", header() + "I" + std::string(10, '\xff') + bytes({1}), false,
+       R::CORRUPT, "byte 20: number over 64 bits"},
       {"data after the end", header() + pressRecord(1) + hashRecord('E', 1) + "x", false,
        R::CORRUPT, "byte 34: data after the closing record"},
       {"cut between records", header() + pressRecord(1) + pressRecord(2), false, R::CUT_SHORT,
@@ -159,14 +179,24 @@ TEST(ReplayReader, BadFilesAreRefusedWithTheByteAndTheReason) {
   }
 }
 
-TEST(ReplayReader, AMissingFileOrAFolderIsRefusedAtOpen) {
+TEST(ReplayReader, AMissingFileAFolderAPipeOrAHugeFileIsRefusedAtOnce) {
   bwtest::ScratchFolder dir;
   std::filesystem::create_directory("folder.bwr");
+  // Nobody writes into the pipe: opening it for reading as a file would wait forever.
+  ASSERT_EQ(mkfifo("pipe.bwr", 0600), 0);
+  {
+    std::ofstream huge("huge.bwr", std::ios::binary);
+    huge << header();
+  }
+  std::filesystem::resize_file("huge.bwr", bw::replay::MAX_FILE_SIZE + 1);
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"none.bwr", "none.bwr: cannot open: No such file or directory"},
       {"folder.bwr", "folder.bwr: cannot open: not a regular file"},
+      {"pipe.bwr", "pipe.bwr: cannot open: not a regular file"},
+      {"huge.bwr", "huge.bwr: cannot open: larger than the 67108864 bytes a replay file may hold"},
   };
   for (const auto &[path, message] : cases) {
+    SCOPED_TRACE(path);
     bw::ReplayReader reader;
     EXPECT_EQ(reader.open(path), -1);
     EXPECT_EQ(reader.getError(), message);

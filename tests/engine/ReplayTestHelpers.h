@@ -18,6 +18,17 @@ inline bw::InputFrame pressing(bw::Input::Key key) {
   return frame;
 }
 
+/// A frame of these events holding these keys and buttons (held-set indices).
+inline bw::InputFrame frameOf(const std::vector<bw::InputEvent> &events,
+                              const std::vector<int> &held = {}) {
+  bw::InputFrame frame;
+  for (const bw::InputEvent &event : events) frame.addEvent(event);
+  bw::InputFrame::HeldSet set;
+  for (int index : held) set.set(index);
+  frame.setHeld(set);
+  return frame;
+}
+
 /// A recording of hashes and frames, as the recorder writes them: a hash after every 30th
 /// frame (its value the frame count, unless a list gives it), then the end.
 inline void writeReplay(const std::string &path, const std::vector<bw::InputFrame> &frames,

@@ -82,7 +82,7 @@ void checkBounds(const bw::NetMessage &message) {
       const int last_code = is_key                                      ? bw::Input::NUM0
                             : event.kind == bw::InputEvent::MOUSE_CLICK ? bw::MOUSE_MIDDLE
                                                                         : -1;
-      check(event.kind >= bw::InputEvent::KEY_PRESS && event.kind <= bw::InputEvent::MOUSE_MOVE,
+      check(event.kind >= bw::InputEvent::KEY_PRESS && event.kind <= bw::InputEvent::WINDOW_CLOSE,
             "an event of an unknown kind");
       check(event.code >= -1 && event.code <= last_code, "an event's key or button out of range");
     }

@@ -1,10 +1,8 @@
-// libFuzzer target: feeds arbitrary bytes as a replay file to the replay reader and reads
+// libFuzzer target: feeds arbitrary bytes as a replay to the replay reader and reads
 // it record by record to its end, as the player does, looking at every frame's events and
 // held keys. Nothing may crash, leak, hang or read out of bounds, and what the reader
 // gives must keep its promises: bounded frames, frame counts that add up, a reason for
 // every failure.
-
-#include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,15 +12,8 @@
 
 #include "EventMouse.h"
 #include "InputFrame.h"
-#include "LogManager.h"
 #include "ReplayFormat.h"
 #include "ReplayReader.h"
-#include "fuzz_scratch.h"
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  fuzz_scratch::open("replay_fuzzer", "input.bwr");
-  return 0;
-}
 
 namespace {
 
@@ -47,7 +38,7 @@ uint64_t readFrame(const bw::InputFrame &frame) {
     const int last_code = is_key                                      ? bw::Input::NUM0
                           : event.kind == bw::InputEvent::MOUSE_CLICK ? bw::MOUSE_MIDDLE
                                                                       : bw::UNDEFINED_MOUSE_BUTTON;
-    check(event.kind >= bw::InputEvent::KEY_PRESS && event.kind <= bw::InputEvent::MOUSE_MOVE,
+    check(event.kind >= bw::InputEvent::KEY_PRESS && event.kind <= bw::InputEvent::WINDOW_CLOSE,
           "an event of an unknown kind");
     check(event.code >= -1 && event.code <= last_code, "an event's key or button out of range");
     sum += static_cast<uint64_t>(event.kind) + static_cast<uint64_t>(event.code) +
@@ -60,12 +51,8 @@ uint64_t readFrame(const bw::InputFrame &frame) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (!fuzz_scratch::write(data, size)) {
-    return 0;
-  }
-
   bw::ReplayReader reader;
-  if (reader.open(fuzz_scratch::input()) != 0) {
+  if (reader.openBytes(std::vector<uint8_t>(data, data + size), "input") != 0) {
     check(!reader.getError().empty(), "open failed without a reason");
     return 0;
   }
