@@ -423,7 +423,7 @@ TEST(Lockstep, APeerThatStopsOrOnlyRepeatsItselfIsLostAfterTheLimit) {
 
 TEST(Lockstep, HostileMessagesAreCountedAndDroppedAndTheGameGoesOn) {
   bwtest::ScopedLog log;
-  auto encoded = [](bw::NetMessage message) { return bw::encodeMessage(message); };
+  auto encoded = [](const bw::NetMessage &message) { return bw::encodeMessage(message); };
   auto inputs = [](int64_t ack, int64_t first_frame) {
     bw::NetMessage message;
     message.type = bw::NetMessage::INPUTS;
@@ -455,7 +455,7 @@ TEST(Lockstep, HostileMessagesAreCountedAndDroppedAndTheGameGoesOn) {
       {"input confirming frames never sent", encoded(inputs(100000, 0))},
       {"input after a gap", encoded(inputs(0, 100000))},
       {"a state hash between two hash frames", encoded(hash(31))},
-      {"a state hash far ahead", encoded(hash(30 * 1000))},
+      {"a state hash far ahead", encoded(hash(int64_t{30} * 1000))},
       {"a state hash for a frame already compared", encoded(hash(30))},
       {"a handshake's hello after it", encoded(ofType(bw::NetMessage::HELLO))},
       {"a handshake's start after it", encoded(ofType(bw::NetMessage::START))},
