@@ -1,6 +1,13 @@
 #include "EnetLink.h"
 
+#include <arpa/inet.h>
 #include <enet/enet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
 
 #include "LogManager.h"
 
@@ -8,8 +15,9 @@ namespace bw {
 
 namespace {
 
-/// Two connections: the player, and a second one long enough to be told the game is full.
-const size_t MAX_CONNECTIONS = 2;
+/// A connection that has not greeted (or not finished connecting) within this time is let go,
+/// so that strangers cannot hold the seat or the slots.
+const uint32_t GREETING_MS = 3000;
 const uint32_t LEAVE_WAIT_MS = 300;
 const uint32_t PEER_TIMEOUT_MS = 15000;
 
@@ -29,6 +37,43 @@ bool initialised() {
   return ok;
 }
 
+/// The IPv4 address of the name (every address when it is empty) at the port into address;
+/// why not, when it cannot be.
+std::string resolve(const std::string &name, int port, ENetAddress &address) {
+  if (!initialised()) return "the network library did not start";
+  // Only IPv6 addresses are written with colons.
+  if (name.find(':') != std::string::npos) return "'" + name + "': " + EnetLink::IPV4_ONLY;
+  address.host = ENET_HOST_ANY;
+  address.port = static_cast<enet_uint16>(port);
+  if (!name.empty() && enet_address_set_host(&address, name.c_str()) != 0) {
+    return "cannot resolve " + name;
+  }
+  return "";
+}
+
+/// Why a datagram socket cannot be bound to the address and port, as the system says.
+std::string whyCannotBind(uint32_t host, int port) {
+  const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+  if (probe < 0) return std::generic_category().message(errno);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = host;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  const int bound = bind(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+  const std::string reason =
+      bound == 0 ? "the network library could not use it" : std::generic_category().message(errno);
+  close(probe);
+  return reason;
+}
+
+/// Queues the bytes for the peer: reliable ones in order, the others unsequenced.
+void queue(ENetPeer *to, const std::vector<uint8_t> &bytes, bool reliable) {
+  ENetPacket *packet =
+      enet_packet_create(bytes.data(), bytes.size(),
+                         reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+  if (packet != nullptr && enet_peer_send(to, 0, packet) != 0) enet_packet_destroy(packet);
+}
+
 }  // namespace
 
 EnetLink::EnetLink()
@@ -37,27 +82,22 @@ EnetLink::EnetLink()
       is_host(false),
       connected(false),
       disconnected(false),
-      last_heard(0) {}
+      last_heard(0) {
+  unseated_since.fill(NOT_SEEN);
+}
 
 EnetLink::~EnetLink() {
   if (enet_host != nullptr) enet_host_destroy(enet_host);
 }
 
 int EnetLink::host(const std::string &address, int port) {
-  if (!initialised()) {
-    error = "the network library did not start";
-    return -1;
-  }
   ENetAddress listen_address;
-  listen_address.host = ENET_HOST_ANY;
-  listen_address.port = static_cast<enet_uint16>(port);
-  if (!address.empty() && enet_address_set_host(&listen_address, address.c_str()) != 0) {
-    error = "cannot resolve " + address;
-    return -1;
-  }
+  error = resolve(address, port, listen_address);
+  if (!error.empty()) return -1;
   enet_host = enet_host_create(&listen_address, MAX_CONNECTIONS, 1, 0, 0);
   if (enet_host == nullptr) {
-    error = "cannot listen on port " + std::to_string(port) + " (is it in use?)";
+    error = "cannot listen on " + (address.empty() ? std::string("0.0.0.0") : address) + ":" +
+            std::to_string(port) + ": " + whyCannotBind(listen_address.host, port);
     return -1;
   }
   is_host = true;
@@ -72,19 +112,12 @@ int EnetLink::getPort() const {
 }
 
 int EnetLink::join(const std::string &host_name, int port) {
-  if (!initialised()) {
-    error = "the network library did not start";
-    return -1;
-  }
   ENetAddress address;
-  if (enet_address_set_host(&address, host_name.c_str()) != 0) {
-    error = "cannot resolve " + host_name;
-    return -1;
-  }
-  address.port = static_cast<enet_uint16>(port);
+  error = resolve(host_name, port, address);
+  if (!error.empty()) return -1;
   enet_host = enet_host_create(nullptr, 1, 1, 0, 0);
   if (enet_host == nullptr) {
-    error = "cannot open a network socket";
+    error = "cannot open a network socket: " + whyCannotBind(ENET_HOST_ANY, 0);
     return -1;
   }
   peer = enet_host_connect(enet_host, &address, 1, 0);
@@ -103,19 +136,11 @@ void EnetLink::service(int timeout_ms) {
   while (got > 0) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
-        if (is_host && peer != nullptr && event.peer != peer) {
-          // A second player: told, then let go.
-          LogManager::getInstance().writeLog("Network: a second player was turned away");
-          const std::vector<uint8_t> busy = encodeMessage(ofType(NetMessage::BUSY));
-          enet_peer_send(event.peer, 0,
-                         enet_packet_create(busy.data(), busy.size(), ENET_PACKET_FLAG_RELIABLE));
-          enet_peer_disconnect_later(event.peer, 0);
-        } else if (!disconnected) {
-          // The game decides when the other side is lost; the library waits longer.
-          enet_peer_timeout(event.peer, 0, PEER_TIMEOUT_MS, PEER_TIMEOUT_MS);
-          peer = event.peer;
-          connected = true;
-          last_heard = enet_time_get();
+        // A joiner's one connection is its seat; a host seats whoever greets first.
+        if (is_host && peer != nullptr) {
+          turnAway(event.peer);
+        } else if (!is_host && !disconnected) {
+          seat(event.peer);
         }
         break;
       case ENET_EVENT_TYPE_RECEIVE:
@@ -134,6 +159,7 @@ void EnetLink::service(int timeout_ms) {
     }
     got = enet_host_check_events(enet_host, &event);
   }
+  letGoOfStrangers();
 }
 
 bool EnetLink::isConnected() const { return connected; }
@@ -143,11 +169,7 @@ bool EnetLink::wasDisconnected() const { return disconnected; }
 void EnetLink::send(const NetMessage &message, bool reliable) {
   if (!connected || peer == nullptr) return;
   const std::vector<uint8_t> bytes = encodeToSend(message);
-  if (bytes.empty()) return;
-  ENetPacket *packet =
-      enet_packet_create(bytes.data(), bytes.size(),
-                         reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
-  if (packet != nullptr && enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
+  if (!bytes.empty()) queue(peer, bytes, reliable);
 }
 
 void EnetLink::flush() {
@@ -172,12 +194,59 @@ uint32_t EnetLink::roundTrip() const { return peer != nullptr ? peer->roundTripT
 const std::string &EnetLink::getError() const { return error; }
 
 void EnetLink::takeFrom(_ENetPeer *from, const uint8_t *data, size_t size) {
-  if (from != peer) {
-    drop("from a stranger");  // a second player's, who is being turned away
+  if (from != peer && !(is_host && peer == nullptr && greets(data, size))) {
+    drop("from a connection without the seat");
     return;
+  }
+  if (from != peer) {
+    seat(from);
+    // The seat is taken: whoever else is connected is told so and let go.
+    for (size_t i = 0; i < enet_host->peerCount; i++) {
+      _ENetPeer *other = &enet_host->peers[i];
+      if (other != peer && other->state == ENET_PEER_STATE_CONNECTED) turnAway(other);
+    }
   }
   last_heard = enet_time_get();
   take(data, size);
+}
+
+bool EnetLink::greets(const uint8_t *data, size_t size) {
+  NetMessage message;
+  std::string reason;
+  return decodeMessage(data, size, message, reason) && message.type == NetMessage::HELLO;
+}
+
+void EnetLink::seat(_ENetPeer *player) {
+  // The game decides when the other side is lost; the library waits longer.
+  enet_peer_timeout(player, 0, PEER_TIMEOUT_MS, PEER_TIMEOUT_MS);
+  peer = player;
+  connected = true;
+  last_heard = enet_time_get();
+}
+
+void EnetLink::turnAway(_ENetPeer *other) {
+  LogManager::getInstance().writeLog("Network: a second player was turned away");
+  // Told at once, then its slot is freed: it need not be heard again.
+  queue(other, encodeMessage(ofType(NetMessage::BUSY)), true);
+  enet_host_flush(enet_host);
+  enet_peer_reset(other);
+}
+
+void EnetLink::letGoOfStrangers() {
+  if (!is_host || enet_host == nullptr) return;
+  const uint32_t now = enet_time_get();
+  for (size_t i = 0; i < enet_host->peerCount && i < unseated_since.size(); i++) {
+    _ENetPeer *slot = &enet_host->peers[i];
+    if (slot == peer || slot->state == ENET_PEER_STATE_DISCONNECTED) {
+      unseated_since[i] = NOT_SEEN;
+    } else if (unseated_since[i] == NOT_SEEN) {
+      unseated_since[i] = now;
+    } else if (now - unseated_since[i] > GREETING_MS) {
+      LogManager::getInstance().writeLog("Network: let go of a connection that did not greet");
+      enet_peer_disconnect_now(slot, 0);
+      unseated_since[i] = NOT_SEEN;
+    }
+  }
 }
 
 }  // namespace bw

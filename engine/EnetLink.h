@@ -1,6 +1,8 @@
 #ifndef BW_ENET_LINK_H
 #define BW_ENET_LINK_H
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,10 +16,16 @@ struct _ENetPeer;
 
 namespace bw {
 
-/// The link over the network library's connections: a host waits for one player and
-/// politely turns away any other; a joiner connects to a host.
+/// The link over the network library's connections: a host gives its one seat to the first
+/// connection that greets (HELLO), lets go of those that do not greet in time, and politely
+/// turns away any other; a joiner connects to a host. IPv4 only.
 class EnetLink : public NetLink {
  public:
+  /// Connections a host holds at once: the player's, and a handful of others.
+  static constexpr size_t MAX_CONNECTIONS = 16;
+  /// What an IPv6 address is told.
+  static inline const std::string IPV4_ONLY = "only IPv4 addresses are supported";
+
   EnetLink();
   ~EnetLink() override;
 
@@ -41,7 +49,18 @@ class EnetLink : public NetLink {
   uint32_t roundTrip() const override;
 
  private:
+  /// Takes a datagram in from a connection: the seat's, or a greeting that takes the seat.
   void takeFrom(_ENetPeer *from, const uint8_t *data, size_t size);
+  /// Whether the datagram is a greeting.
+  static bool greets(const uint8_t *data, size_t size);
+  /// The connection becomes the peer.
+  void seat(_ENetPeer *player);
+  /// Tells a connection that the seat is taken, and frees its slot.
+  void turnAway(_ENetPeer *other);
+  /// Lets go of connections that have held a slot without the seat for too long.
+  void letGoOfStrangers();
+
+  static constexpr uint32_t NOT_SEEN = UINT32_MAX;
 
   _ENetHost *enet_host;
   _ENetPeer *peer;
@@ -49,6 +68,8 @@ class EnetLink : public NetLink {
   bool connected;
   bool disconnected;
   uint32_t last_heard;
+  /// By slot: since when it has been held without the seat; NOT_SEEN when it is not.
+  std::array<uint32_t, MAX_CONNECTIONS> unseated_since;
   std::string error;
 };
 

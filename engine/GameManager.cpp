@@ -41,6 +41,7 @@ GameManager::GameManager()
       headless(false),
       paced(true),
       postponed(0),
+      held(false),
       session(nullptr) {
   setType("GameManager");
 }
@@ -99,6 +100,7 @@ void GameManager::run() {
       waitMicroseconds(std::min<int64_t>(early_sleep, int64_t{frame_time} * 1000));
     const int64_t work_start = clock.split();
     postponed = 0;
+    held = false;
     // A frame the session ended the game in was not played, so there is nothing to show.
     if (!playFrame(step_count++)) break;
     // A postponed beat starts the frame later, as if the wait had come before it.
@@ -111,7 +113,7 @@ void GameManager::run() {
     const int64_t sleep_time = frameSleepTime(frame_time, loop_time, adjust_time);
     clock.delta();
     if (sleep_time > 0) waitMicroseconds(sleep_time);
-    GraphicsManager::getInstance().swapBuffers();
+    if (!held) GraphicsManager::getInstance().swapBuffers();
     // Late wake-ups, the showing and overrun frames are paid back by the next frame's
     // sleep; a stall is forgiven.
     const int64_t measured = clock.delta();
@@ -159,6 +161,8 @@ bool GameManager::isHeadless() const { return headless; }
 void GameManager::setPaced(bool new_paced) { paced = new_paced; }
 
 void GameManager::postponeBeat(int64_t microseconds) { postponed += microseconds; }
+
+void GameManager::holdFrame() { held = true; }
 
 void GameManager::setSession(FrameSession *new_session) { session = new_session; }
 

@@ -65,6 +65,9 @@ class GameManager : public Manager {
   /// Moves the loop's beat later by this much of the current frame's time (a wait for the
   /// other machine of a network game), instead of making the time up in the next frames.
   void postponeBeat(int64_t microseconds);
+  /// The current frame is not shown: the window keeps the one before (a session with nothing
+  /// new to show, so that the frames shown are the same on two machines).
+  void holdFrame();
   /// The session that takes part in every frame (recording, replaying); null for none.
   /// The caller keeps it alive while the loop runs.
   void setSession(FrameSession *session);
@@ -85,6 +88,8 @@ class GameManager : public Manager {
   bool paced;
   /// Time of the current frame that postponeBeat took out of the pacing.
   int64_t postponed;
+  /// Whether the current frame is held back from the window.
+  bool held;
   FrameSession *session;
 };
 

@@ -50,6 +50,6 @@ uint32_t MemoryLink::silence() const {
   return static_cast<uint32_t>(network.getClock().nowMs() - last_heard);
 }
 
-uint32_t MemoryLink::roundTrip() const { return network.roundTrip(); }
+uint32_t MemoryLink::roundTrip() const { return network.roundTrip(side); }
 
 }  // namespace bw

@@ -1,103 +1,153 @@
 #include "NetHandshake.h"
 
-#include <enet/enet.h>
-
+#include "GameManager.h"
 #include "InputDelay.h"
 #include "LogManager.h"
 #include "NetLink.h"
 #include "NetMessage.h"
 #include "StateHash.h"
+#include "TimeSource.h"
 
 namespace bw {
 
-namespace {
+NetHandshake::NetHandshake(NetLink &new_link, const TimeSource &new_clock, bool host,
+                           const ReplayHeader &our_game, int frame_time_ms)
+    : link(new_link),
+      clock(new_clock),
+      is_host(host),
+      game(our_game),
+      frame_time(frame_time_ms),
+      result(WAITING),
+      input_delay(0),
+      started_at(new_clock.nowMs()),
+      hello_sent_at(-1),
+      hello_received(false),
+      start_at(-1) {}
 
-/// How often the network is looked at while waiting, in milliseconds.
-const int POLL_MS = 10;
-
-}  // namespace
-
-NetHandshake::NetHandshake(NetLink &new_link, bool host, const ReplayHeader &our_game,
-                           int frame_time_ms)
-    : link(new_link), is_host(host), game(our_game), frame_time(frame_time_ms), input_delay(0) {}
-
-NetHandshake::Result NetHandshake::run(const KeepWaiting &keep_waiting) {
-  LogManager &log = LogManager::getInstance();
-  int waited_ms = 0;
-  bool hello_sent = false;
-  bool hello_received = false;
-  for (;; waited_ms += POLL_MS) {
-    if (!keep_waiting(waited_ms / 1000.0)) return QUIT;
-    link.service(POLL_MS);
-    if (link.wasDisconnected()) {
-      message = "the other pirate went away before the game started";
-      return LOST;
-    }
-    if (!link.isConnected()) {
-      if (!is_host && static_cast<uint32_t>(waited_ms) > JOIN_TIMEOUT_MS) {
-        message = "no answer from the host within 10 s";
-        return LOST;
-      }
-      continue;
-    }
-    if (!hello_sent) {
-      NetMessage hello;
-      hello.type = NetMessage::HELLO;
-      hello.protocol_version = net::PROTOCOL_VERSION;
-      hello.game_version = game.game_version;
-      hello.data_hash = game.data_hash;
-      link.send(hello, true);
-      hello_sent = true;
-      waited_ms = 0;
-    }
-    NetMessage received;
-    while (link.receive(received)) {
-      if (received.type == NetMessage::BUSY && !is_host) {
-        message = "another pirate is already playing on that host";
-        return REFUSED;
-      }
-      if (received.type == NetMessage::HELLO && !hello_received) {
-        const std::string differ =
-            differences(received.protocol_version, {received.game_version, received.data_hash});
-        if (!differ.empty()) {
-          message = "the other pirate plays another game: " + differ;
-          link.leave();
-          return REFUSED;
-        }
-        hello_received = true;
-        if (is_host) {
-          input_delay = inputDelayFor(link.roundTrip(), frame_time);
-          NetMessage start;
-          start.type = NetMessage::START;
-          start.input_delay = input_delay;
-          link.send(start, true);
-          link.flush();
-        }
-      } else if (received.type == NetMessage::START && !is_host && hello_received) {
-        input_delay = received.input_delay;
-      }
-    }
-    if (hello_received && input_delay > 0) {
-      log.writeLog("Network: input delay %d frames (round trip %u ms)", input_delay,
-                   link.roundTrip());
-      // The joiner starts when the start message reaches it, half a round trip from now:
-      // the host starts then too, so that both sides play in step from the first frame.
-      if (is_host) {
-        const uint32_t until = enet_time_get() + link.roundTrip() / 2;
-        while (static_cast<int32_t>(until - enet_time_get()) > 0) link.service(1);
-      }
-      return AGREED;
-    }
-    if (hello_sent && static_cast<uint32_t>(waited_ms) > JOIN_TIMEOUT_MS) {
-      message = "the other pirate did not answer within 10 s";
-      return LOST;
-    }
+NetHandshake::Result NetHandshake::poll() {
+  if (result != WAITING) return result;
+  link.service(0);
+  const int64_t now = clock.nowMs();
+  if (link.wasDisconnected()) {
+    end(LOST, "the other pirate went away before the game started");
+    return result;
   }
+  if (!link.isConnected()) {
+    if (!is_host && now - started_at > ANSWER_TIMEOUT_MS) {
+      end(LOST, "no answer from the host within 10 s");
+    }
+    return result;
+  }
+  if (hello_sent_at < 0) {
+    NetMessage hello;
+    hello.type = NetMessage::HELLO;
+    hello.protocol_version = net::PROTOCOL_VERSION;
+    hello.game_version = game.game_version;
+    hello.data_hash = game.data_hash;
+    link.send(hello, true);
+    link.flush();
+    hello_sent_at = now;
+  }
+  NetMessage received;
+  while (result == WAITING && link.receive(received)) answer(received);
+  if (result != WAITING) return result;
+  if (hello_received && input_delay > 0) {
+    // The joiner starts when the START reaches it, half a round trip after it was sent: the
+    // host starts then too, so that both sides play in step from the first frame.
+    if (is_host && now < start_at) return result;
+    LogManager::getInstance().writeLog("Network: input delay %d frames (round trip %u ms)",
+                                       input_delay, link.roundTrip());
+    result = AGREED;
+    return result;
+  }
+  if (now - hello_sent_at > ANSWER_TIMEOUT_MS) {
+    end(LOST, "the other pirate did not answer within 10 s");
+  }
+  return result;
 }
+
+void NetHandshake::quit() {
+  if (result != WAITING) return;
+  LogManager::getInstance().writeLog("Network: quit before the game started");
+  result = QUIT;
+  link.leave();
+}
+
+void NetHandshake::setWaitNotice(WaitNotice notice) { wait_notice = std::move(notice); }
+
+bool NetHandshake::frameInput(int /*frame*/, InputFrame &input) {
+  if (input.hasKeyPress(Input::ESCAPE) || input.hasCloseRequest()) {
+    quit();
+  } else {
+    poll();
+  }
+  input = InputFrame();
+  GameManager::getInstance().setGameOver(result != WAITING);
+  return true;
+}
+
+void NetHandshake::frameDone(int /*frame*/) {
+  const int64_t waited = clock.nowMs() - started_at;
+  if (result != WAITING || waited < NOTICE_AFTER_MS || !wait_notice) {
+    // Nothing new to show: the frames shown stay the game's alone, alike on both machines.
+    GameManager::getInstance().holdFrame();
+    return;
+  }
+  wait_notice(static_cast<double>(waited) / 1000);
+}
+
+NetHandshake::Result NetHandshake::getResult() const { return result; }
 
 int NetHandshake::getInputDelay() const { return input_delay; }
 
 const std::string &NetHandshake::getMessage() const { return message; }
+
+void NetHandshake::answer(const NetMessage &received) {
+  if (received.type == NetMessage::BUSY && !is_host) {
+    end(REFUSED, "another pirate is already playing on that host");
+    return;
+  }
+  if (received.type == NetMessage::HELLO && !hello_received) {
+    const std::string differ =
+        differences(received.protocol_version, {received.game_version, received.data_hash});
+    if (!differ.empty()) {
+      end(REFUSED, "the other pirate plays another game: " + differ);
+      link.leave();
+      return;
+    }
+    hello_received = true;
+    if (is_host) start();
+    return;
+  }
+  if (received.type == NetMessage::START && !is_host && hello_received && input_delay == 0) {
+    input_delay = received.input_delay;
+    return;
+  }
+  link.drop("a message out of place in the handshake");
+}
+
+void NetHandshake::start() {
+  const uint32_t round_trip = link.roundTrip();
+  if (round_trip > MAX_ROUND_TRIP_MS) {
+    end(REFUSED, "the round trip to the other pirate is " + std::to_string(round_trip) +
+                     " ms, longer than the " + std::to_string(MAX_ROUND_TRIP_MS) +
+                     " ms a game can be played over");
+    link.leave();
+    return;
+  }
+  input_delay = inputDelayFor(round_trip, frame_time);
+  NetMessage start_message;
+  start_message.type = NetMessage::START;
+  start_message.input_delay = input_delay;
+  link.send(start_message, true);
+  link.flush();
+  start_at = clock.nowMs() + round_trip / 2;
+}
+
+void NetHandshake::end(Result new_result, const std::string &why) {
+  result = new_result;
+  message = why;
+}
 
 std::string NetHandshake::differences(int protocol_version, const ReplayHeader &theirs) const {
   if (protocol_version != net::PROTOCOL_VERSION) {

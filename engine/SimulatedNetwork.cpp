@@ -30,7 +30,7 @@ void SimulatedNetwork::setConditions(const Conditions &conditions) {
 void SimulatedNetwork::connect() {
   const int64_t now = clock.nowMs();
   timelines[0] = {now + directions[1].conditions.delay_ms, NEVER};
-  timelines[1] = {now + roundTrip(), NEVER};
+  timelines[1] = {now + pathRoundTrip(), NEVER};
   left = {false, false};
 }
 
@@ -61,7 +61,7 @@ void SimulatedNetwork::transmit(int from_side, const std::vector<uint8_t> &bytes
   }
   // A lost reliable datagram is sent again a round trip later, as the library does.
   const int64_t resend_after =
-      std::max<int64_t>(roundTrip() + 2 * direction.conditions.jitter_ms, 1);
+      std::max<int64_t>(roundTrip(from_side) + 2 * direction.conditions.jitter_ms, 1);
   int64_t sent_at = now;
   for (int resends = 0; chance() < direction.conditions.loss; resends++) {
     if (resends == MAX_RESENDS) return;
@@ -108,9 +108,13 @@ bool SimulatedNetwork::wasDisconnected(int side) const {
   return !left.at(side) && timeline.opens_at != NEVER && timeline.closes_at <= clock.nowMs();
 }
 
-uint32_t SimulatedNetwork::roundTrip() const {
-  return static_cast<uint32_t>(directions[0].conditions.delay_ms +
-                               directions[1].conditions.delay_ms);
+uint32_t SimulatedNetwork::roundTrip(int side) const {
+  return static_cast<uint32_t>(pathRoundTrip() +
+                               directions.at(other(side)).conditions.ack_delay_ms);
+}
+
+int64_t SimulatedNetwork::pathRoundTrip() const {
+  return int64_t{directions[0].conditions.delay_ms} + directions[1].conditions.delay_ms;
 }
 
 const TimeSource &SimulatedNetwork::getClock() const { return clock; }
@@ -126,7 +130,7 @@ int64_t SimulatedNetwork::crossing(const Direction &direction) {
   if (conditions.jitter_ms > 0) time += static_cast<int64_t>(random() % (conditions.jitter_ms + 1));
   // Held back behind the datagrams of up to a round trip after it.
   if (chance() < conditions.reordering) {
-    time += 1 + static_cast<int64_t>(random() % (roundTrip() + conditions.jitter_ms + 1));
+    time += 1 + static_cast<int64_t>(random() % (pathRoundTrip() + conditions.jitter_ms + 1));
   }
   return time;
 }

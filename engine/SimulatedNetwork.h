@@ -25,6 +25,9 @@ class SimulatedNetwork {
     double loss = 0;         ///< chance that a datagram is lost (a reliable one is sent again)
     double duplication = 0;  ///< chance that a datagram arrives twice
     double reordering = 0;   ///< chance that a datagram is held back behind later ones
+    /// How long the sender holds back its acknowledgements: the other side's measured round
+    /// trip grows by it (a peer can make it so), while the datagrams are not slowed.
+    int ack_delay_ms = 0;
   };
 
   /// A network on the clock; side 0 is the host, side 1 the joiner.
@@ -57,8 +60,9 @@ class SimulatedNetwork {
   bool isConnected(int side) const;
   /// Whether side has seen the connection open and then close.
   bool wasDisconnected(int side) const;
-  /// The round trip without jitter: the two directions' delays.
-  uint32_t roundTrip() const;
+  /// The round trip side measures: the two directions' delays, and how long the other side
+  /// holds back its acknowledgements.
+  uint32_t roundTrip(int side) const;
   /// The clock the network runs on.
   const TimeSource &getClock() const;
 
@@ -89,6 +93,8 @@ class SimulatedNetwork {
   };
   static const int64_t NEVER = INT64_MAX;
 
+  /// The two directions' delays.
+  int64_t pathRoundTrip() const;
   /// A number in [0, 1) from the random source.
   double chance();
   /// The one-way time of one datagram across the direction: delay, jitter, maybe held back.

@@ -1,17 +1,15 @@
 #include "NetworkGame.h"
 
-#include <time.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "ClosingNotice.h"
 #include "CommandLine.h"
 #include "EnetLink.h"
 #include "GameManager.h"
 #include "GraphicsManager.h"
-#include "InputManager.h"
 #include "KeySets.h"
 #include "Lockstep.h"
 #include "LogManager.h"
@@ -30,35 +28,38 @@ namespace {
 const int EXIT_REFUSED = 2;
 const int EXIT_DIFFERS = 3;
 const int EXIT_LOST = 4;
-/// How long a closing notice stays in the window.
-const double CLOSING_NOTICE_SECONDS = 2.0;
-
-/// Shows one line of text in the middle of the window, over the background.
-void showNotice(const std::string &text) {
+/// Draws one line of text in the middle of the window, over the background; the loop
+/// shows it.
+void drawNotice(const std::string &text) {
   bw::GraphicsManager &graphics = bw::GraphicsManager::getInstance();
   if (graphics.getWindow() == nullptr) return;
   graphics.drawString(bw::Position(graphics.getHorizontal() / 2, graphics.getVertical() / 2), text,
                       bw::CENTER, bw::WHITE);
-  graphics.swapBuffers();
 }
 
-/// Whether the player still waits: false after Escape or a close request.
-bool playerWaits() {
-  bw::InputManager &input = bw::InputManager::getInstance();
-  if (!input.isStarted()) return true;
-  const bw::InputFrame frame = input.readWindow();
-  return !frame.hasKeyPress(bw::Input::ESCAPE) && !frame.hasCloseRequest();
+/// Draws one line of text and shows it at once, from within a frame that waits.
+void showNotice(const std::string &text) {
+  drawNotice(text);
+  bw::GraphicsManager &graphics = bw::GraphicsManager::getInstance();
+  if (graphics.getWindow() != nullptr) graphics.swapBuffers();
+}
+
+/// Runs the game loop with the session in every frame until the session ends it.
+void runSession(bw::FrameSession &session) {
+  bw::GameManager &game_manager = bw::GameManager::getInstance();
+  game_manager.setGameOver(false);
+  game_manager.setSession(&session);
+  game_manager.run();
+  game_manager.setSession(nullptr);
+  game_manager.setGameOver(false);
 }
 
 /// Shows a closing notice for a moment, unless the player closes it first.
 void showClosingNotice(const std::string &text) {
   if (bw::GraphicsManager::getInstance().getWindow() == nullptr) return;
-  bw::GameManager::getInstance().setGameOver(false);
-  for (int i = 0; i < CLOSING_NOTICE_SECONDS * 20 && playerWaits(); i++) {
-    showNotice(text);
-    struct timespec pause = {0, 50000000};
-    nanosleep(&pause, nullptr);
-  }
+  const bw::SteadyTimeSource clock;
+  ClosingNotice notice([&text] { drawNotice(text); }, clock);
+  runSession(notice);
 }
 
 void report(const std::string &message) {
@@ -100,16 +101,16 @@ int playOverNetwork(const CommandLine &command_line) {
 
   const bw::ReplayHeader game = {BW_GAME_VERSION, bw::ResourceManager::getInstance().getDataHash()};
   bw::GameManager &game_manager = bw::GameManager::getInstance();
-  bw::NetHandshake handshake(link, is_host, game, game_manager.getFrameTime());
+  const bw::SteadyTimeSource clock;
+  bw::NetHandshake handshake(link, clock, is_host, game, game_manager.getFrameTime());
   const std::string waiting_text =
       is_host ? "waiting for the other pirate to join" : "joining the other pirate";
-  switch (handshake.run([&](double seconds) {
-    // A quick handshake shows nothing, so that both sides show their frames alike.
-    if (seconds * 1000 >= bw::Lockstep::NOTICE_AFTER_MS) showNotice(waiting_text);
-    return playerWaits();
-  })) {
+  handshake.setWaitNotice([&waiting_text](double) { drawNotice(waiting_text); });
+  runSession(handshake);
+  switch (handshake.getResult()) {
     case bw::NetHandshake::AGREED:
       break;
+    case bw::NetHandshake::WAITING:
     case bw::NetHandshake::QUIT:
       return 0;
     case bw::NetHandshake::REFUSED:
@@ -132,7 +133,6 @@ int playOverNetwork(const CommandLine &command_line) {
     return limitToPlayerKeys(frame, other_player);
   };
   setup.state_hash = bw::hashGameState;
-  const bw::SteadyTimeSource clock;
   bw::Lockstep lockstep(link, clock, setup, [player](const bw::InputFrame &frame) {
     return limitToPlayerKeys(toPlayerKeys(frame, player), player);
   });

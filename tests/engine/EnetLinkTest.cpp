@@ -1,7 +1,12 @@
+#include <arpa/inet.h>
 #include <enet/enet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +38,9 @@ class RawPeer {
       if (event.type == ENET_EVENT_TYPE_RECEIVE) {
         received.emplace_back(reinterpret_cast<const char *>(event.packet->data),
                               event.packet->dataLength);
+        if (received.back() == std::string(1, static_cast<char>(bw::NetMessage::BUSY))) {
+          told_busy = true;
+        }
         enet_packet_destroy(event.packet);
       }
     }
@@ -42,19 +50,28 @@ class RawPeer {
     enet_peer_send(peer, 0,
                    enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
   }
+  /// Says HELLO, as a player who joins does.
+  void greet();
+  /// Closes the connection at once.
+  void hangUp() {
+    enet_peer_disconnect_now(peer, 0);
+    connected = false;
+  }
 
   bool connected = false;
+  /// Whether the host told this connection that another pirate plays.
+  bool told_busy = false;
 
  private:
   ENetHost *host;
   ENetPeer *peer;
 };
 
-/// Services both sides until the condition holds (or about two seconds pass); the
+/// Services both sides until the condition holds (or about rounds * 5 ms pass); the
 /// condition is asked once per round, so it may take what it finds.
 bool pumpUntil(bw::EnetLink &link, const std::vector<RawPeer *> &peers,
-               const std::function<bool()> &condition) {
-  for (int i = 0; i < 400; i++) {
+               const std::function<bool()> &condition, int rounds = 400) {
+  for (int i = 0; i < rounds; i++) {
     if (condition()) return true;
     link.service(2);
     for (RawPeer *peer : peers) peer->service();
@@ -67,13 +84,70 @@ std::string encoded(const bw::NetMessage &message) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+void RawPeer::greet() {
+  bw::NetMessage hello;
+  hello.type = bw::NetMessage::HELLO;
+  hello.protocol_version = bw::net::PROTOCOL_VERSION;
+  hello.game_version = "1.0.0";
+  send(encoded(hello));
+}
+
+/// Connects the player and has it greet, until the host gives it the seat.
+bool seatPlayer(bw::EnetLink &host, RawPeer &player) {
+  if (!pumpUntil(host, {&player}, [&] { return player.connected; })) return false;
+  player.greet();
+  return pumpUntil(host, {&player}, [&] { return host.isConnected(); });
+}
+
+/// Connection requests that are never finished: the library's CONNECT command, sent from a
+/// bare socket that never acknowledges the answer, one for each connect id.
+void sendHalfOpenConnects(int port, int count) {
+  const int stranger = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(stranger, 0);
+  sockaddr_in host{};
+  host.sin_family = AF_INET;
+  host.sin_port = htons(static_cast<uint16_t>(port));
+  host.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  for (int i = 0; i < count; i++) {
+    std::vector<uint8_t> datagram;
+    const auto put16 = [&](uint32_t value) {
+      datagram.push_back(static_cast<uint8_t>(value >> 8));
+      datagram.push_back(static_cast<uint8_t>(value));
+    };
+    const auto put32 = [&](uint32_t value) {
+      put16(value >> 16);
+      put16(value & 0xffff);
+    };
+    // Header: no peer id yet, with a sent time; then CONNECT, to be acknowledged, channel
+    // 0xff, sequence 1, peer 0, sessions 0xff, MTU, window, one channel, no bandwidth limits,
+    // throttle interval, acceleration, deceleration, connect id, data.
+    put16(0x8fff);
+    put16(1234);
+    datagram.push_back(0x82);
+    datagram.push_back(0xff);
+    put16(1);
+    put16(0);
+    datagram.push_back(0xff);
+    datagram.push_back(0xff);
+    for (uint32_t value : {1400u, 32768u, 1u, 0u, 0u, 5000u, 2u, 2u, 0x5eed0000u + i, 0u}) {
+      put32(value);
+    }
+    sendto(stranger, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr *>(&host),
+           sizeof host);
+  }
+  close(stranger);
+}
+
 }  // namespace
 
 TEST(EnetLink, DropsAndCountsWhatIsMalformedAndTurnsASecondPlayerAway) {
   bw::EnetLink host;
   ASSERT_EQ(host.host("127.0.0.1", 0), 0) << host.getError();
   RawPeer player(host.getPort());
-  ASSERT_TRUE(pumpUntil(host, {&player}, [&] { return host.isConnected() && player.connected; }));
+  ASSERT_TRUE(seatPlayer(host, player));
+  bw::NetMessage greeting;
+  ASSERT_TRUE(host.receive(greeting));
+  EXPECT_EQ(greeting.type, bw::NetMessage::HELLO) << "the greeting that took the seat is read";
 
   const std::vector<std::string> hostile = {
       "",                                                  // nothing
@@ -110,11 +184,123 @@ TEST(EnetLink, DropsAndCountsWhatIsMalformedAndTurnsASecondPlayerAway) {
 TEST(EnetLink, AnAddressThatCannotBeUsedIsRefusedWithItsReason) {
   bw::EnetLink first;
   ASSERT_EQ(first.host("", 0), 0);
-  bw::EnetLink second;
-  EXPECT_EQ(second.host("", first.getPort()), -1);
-  EXPECT_EQ(second.getError(),
-            "cannot listen on port " + std::to_string(first.getPort()) + " (is it in use?)");
-  bw::EnetLink joiner;
-  EXPECT_EQ(joiner.join("no-such-host.invalid", first.getPort()), -1);
-  EXPECT_EQ(joiner.getError(), "cannot resolve no-such-host.invalid");
+  const std::string port = std::to_string(first.getPort());
+  struct Case {
+    const char *what;
+    bool hosts;
+    std::string address;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"a port in use", true, "", "cannot listen on 0.0.0.0:" + port + ": Address already in use"},
+      {"an address not on this machine", true, "192.0.2.1",
+       "cannot listen on 192.0.2.1:" + port + ": Cannot assign requested address"},
+      {"a host name that does not resolve", false, "no-such-host.invalid",
+       "cannot resolve no-such-host.invalid"},
+      {"an IPv6 address to listen on", true, "::1", "'::1': only IPv4 addresses are supported"},
+      {"an IPv6 address to join", false, "[::1]", "'[::1]': only IPv4 addresses are supported"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    bw::EnetLink link;
+    const int opened =
+        c.hosts ? link.host(c.address, first.getPort()) : link.join(c.address, first.getPort());
+    EXPECT_EQ(opened, -1);
+    EXPECT_EQ(link.getError(), c.error);
+  }
+}
+
+TEST(EnetLink, TheSeatGoesToTheFirstConnectionThatGreets) {
+  struct Case {
+    const char *what;
+    bool stranger_hangs_up;  ///< else it stays connected, silent
+  };
+  const std::vector<Case> cases = {
+      {"a stranger connected first and never greets", false},
+      {"a connection opened and closed at once, as a port scan does", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    bw::EnetLink host;
+    ASSERT_EQ(host.host("127.0.0.1", 0), 0) << host.getError();
+    RawPeer stranger(host.getPort());
+    ASSERT_TRUE(pumpUntil(host, {&stranger}, [&] { return stranger.connected; }));
+    if (c.stranger_hangs_up) stranger.hangUp();
+    RawPeer player(host.getPort());
+    ASSERT_TRUE(pumpUntil(host, {&stranger, &player}, [&] { return player.connected; }));
+    EXPECT_FALSE(host.isConnected()) << "a connection takes no seat before it greets";
+    EXPECT_FALSE(host.wasDisconnected()) << "nor does its going end a waiting host";
+    player.greet();
+    ASSERT_TRUE(pumpUntil(host, {&stranger, &player}, [&] { return host.isConnected(); }));
+    if (!c.stranger_hangs_up) {
+      EXPECT_TRUE(pumpUntil(host, {&stranger, &player}, [&] { return stranger.told_busy; }))
+          << "once the seat is taken, the others are told";
+    }
+    EXPECT_FALSE(player.told_busy);
+    EXPECT_FALSE(host.wasDisconnected());
+  }
+}
+
+TEST(EnetLink, AConnectionThatNeverGreetsIsLetGoAfterAFewSeconds) {
+  bw::EnetLink host;
+  ASSERT_EQ(host.host("127.0.0.1", 0), 0) << host.getError();
+  RawPeer stranger(host.getPort());
+  ASSERT_TRUE(pumpUntil(host, {&stranger}, [&] { return stranger.connected; }));
+  EXPECT_TRUE(pumpUntil(
+      host, {&stranger}, [&] { return !stranger.connected; }, 2000))
+      << "still connected after 10 s";
+  EXPECT_FALSE(host.isConnected());
+  EXPECT_FALSE(host.wasDisconnected());
+}
+
+TEST(EnetLink, UnfinishedConnectionRequestsLockNobodyOut) {
+  struct Case {
+    const char *what;
+    bool during_play;  ///< else before anyone has the seat
+    int requests;
+  };
+  const std::vector<Case> cases = {
+      {"a few before the player", false, 3},
+      {"a flood before the player", false, 40},
+      {"a flood during play, then a second player", true, 40},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    bw::EnetLink host;
+    ASSERT_EQ(host.host("127.0.0.1", 0), 0) << host.getError();
+    RawPeer first(host.getPort());
+    if (c.during_play) {
+      ASSERT_TRUE(seatPlayer(host, first));
+    }
+    sendHalfOpenConnects(host.getPort(), c.requests);
+    host.service(10);
+    RawPeer late(host.getPort());
+    if (c.during_play) {
+      EXPECT_TRUE(pumpUntil(
+          host, {&first, &late}, [&] { return late.told_busy; }, 2000))
+          << "the second player is told, not left without an answer";
+      EXPECT_TRUE(host.isConnected());
+      continue;
+    }
+    ASSERT_TRUE(pumpUntil(
+        host, {&first, &late}, [&] { return late.connected; }, 2000));
+    late.greet();
+    EXPECT_TRUE(pumpUntil(host, {&first, &late}, [&] { return host.isConnected(); }));
+  }
+}
+
+TEST(EnetLink, EveryLaterPlayerIsToldAtOnceAndFreesItsSlot) {
+  bw::EnetLink host;
+  ASSERT_EQ(host.host("127.0.0.1", 0), 0) << host.getError();
+  RawPeer player(host.getPort());
+  ASSERT_TRUE(seatPlayer(host, player));
+  // More than the host has slots, one after the other, each staying connected.
+  std::vector<std::unique_ptr<RawPeer>> later;
+  for (size_t i = 0; i < 2 * bw::EnetLink::MAX_CONNECTIONS; i++) {
+    SCOPED_TRACE(i);
+    later.push_back(std::make_unique<RawPeer>(host.getPort()));
+    ASSERT_TRUE(
+        pumpUntil(host, {&player, later.back().get()}, [&] { return later.back()->told_busy; }));
+  }
+  EXPECT_TRUE(host.isConnected());
 }

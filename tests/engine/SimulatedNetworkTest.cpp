@@ -28,7 +28,7 @@ struct Pair {
   explicit Pair(const Conditions &conditions, uint64_t seed = 1) : network(clock, seed) {
     network.setConditions(conditions);
     network.connect();
-    clock.advance(network.roundTrip());
+    clock.advance(network.roundTrip(1));
     host().service(0);
     joiner().service(0);
   }
