@@ -233,9 +233,10 @@ class SimulatedGame {
     network.setConditions(0, poorConditions(random));
     network.setConditions(1, poorConditions(random));
     network.connect();
-    input_delay = bw::inputDelayFor(network.roundTrip(), FRAME_MS);
+    // The host chooses the delay for the round trip it measures.
+    input_delay = bw::inputDelayFor(network.roundTrip(0), FRAME_MS);
     // Each side starts once it is connected, the joiner up to a frame apart from the host.
-    const int64_t start = network.roundTrip();
+    const int64_t start = network.roundTrip(0);
     const int64_t joiner_start = start + std::uniform_int_distribution<int>(0, FRAME_MS)(random);
     host_player = std::make_unique<RandomPlayer>(seed * 2, keysOf(0));
     joiner_player = std::make_unique<RandomPlayer>(seed * 2 + 1, keysOf(1));
@@ -638,8 +639,8 @@ TEST(Lockstep, TheRecordingOfAGameThatEndsWithoutEscapeVerifies) {
       bw::SimulatedNetwork network(clock, 7);
       network.setConditions({10, 5, 0.1, 0, 0});
       network.connect();
-      clock.advance(network.roundTrip());
-      const int delay = bw::inputDelayFor(network.roundTrip(), FRAME_MS);
+      clock.advance(network.roundTrip(0));
+      const int delay = bw::inputDelayFor(network.roundTrip(0), FRAME_MS);
       RandomPlayer peer_player(7, {bw::Input::J, bw::Input::L});
       SimulatedSide peer(network, 1, delay, clock.nowMs(), [&] { return peer_player.next(); });
 
