@@ -99,8 +99,9 @@ int write(const std::string &path) {
   while (std::getline(std::cin, line)) {
     bw::InputFrame frame;
     if (!parseFrame(line, frame) || writer.writeFrame(frame) != 0) {
-      std::fprintf(stderr, "replay_text: line %lld is not a frame of input: %s\n",
-                   static_cast<long long>(frames + 2), line.c_str());
+      const int64_t line_number = frames + 2;
+      std::fprintf(stderr, "replay_text: line %" PRId64 " is not a frame of input: %s\n",
+                   line_number, line.c_str());
       return 1;
     }
     if (++frames % bw::replay::HASH_INTERVAL == 0) writer.writeHash(frames, 0);
