@@ -77,12 +77,7 @@ void queue(ENetPeer *to, const std::vector<uint8_t> &bytes, bool reliable) {
 }  // namespace
 
 EnetLink::EnetLink()
-    : enet_host(nullptr),
-      peer(nullptr),
-      is_host(false),
-      connected(false),
-      disconnected(false),
-      last_heard(0) {
+    : enet_host(nullptr), peer(nullptr), is_host(false), connected(false), disconnected(false) {
   unseated_since.fill(NOT_SEEN);
 }
 
@@ -101,7 +96,6 @@ int EnetLink::host(const std::string &address, int port) {
     return -1;
   }
   is_host = true;
-  last_heard = enet_time_get();
   return 0;
 }
 
@@ -125,7 +119,6 @@ int EnetLink::join(const std::string &host_name, int port) {
     error = "cannot connect to " + host_name;
     return -1;
   }
-  last_heard = enet_time_get();
   return 0;
 }
 
@@ -187,8 +180,6 @@ void EnetLink::leave() {
   peer = nullptr;
 }
 
-uint32_t EnetLink::silence() const { return enet_time_get() - last_heard; }
-
 uint32_t EnetLink::roundTrip() const { return peer != nullptr ? peer->roundTripTime : 0; }
 
 const std::string &EnetLink::getError() const { return error; }
@@ -206,7 +197,6 @@ void EnetLink::takeFrom(_ENetPeer *from, const uint8_t *data, size_t size) {
       if (other != peer && other->state == ENET_PEER_STATE_CONNECTED) turnAway(other);
     }
   }
-  last_heard = enet_time_get();
   take(data, size);
 }
 
@@ -221,7 +211,6 @@ void EnetLink::seat(_ENetPeer *player) {
   enet_peer_timeout(player, 0, PEER_TIMEOUT_MS, PEER_TIMEOUT_MS);
   peer = player;
   connected = true;
-  last_heard = enet_time_get();
 }
 
 void EnetLink::turnAway(_ENetPeer *other) {

@@ -45,7 +45,6 @@ class EnetLink : public NetLink {
   void send(const NetMessage &message, bool reliable) override;
   void flush() override;
   void leave() override;
-  uint32_t silence() const override;
   uint32_t roundTrip() const override;
 
  private:
@@ -67,7 +66,6 @@ class EnetLink : public NetLink {
   bool is_host;
   bool connected;
   bool disconnected;
-  uint32_t last_heard;
   /// By slot: since when it has been held without the seat; NOT_SEEN when it is not.
   std::array<uint32_t, MAX_CONNECTIONS> unseated_since;
   std::string error;

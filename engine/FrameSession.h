@@ -12,8 +12,9 @@ class FrameSession {
   virtual ~FrameSession() = default;
 
   /// Before frame number `frame` (0 for the first) is played. The input holds what the
-  /// window gave; what it holds on return is what the objects are sent.
-  virtual void frameInput(int frame, InputFrame &input) = 0;
+  /// window gave; what it holds on return is what the objects are sent. False when the game
+  /// ends here instead: the frame is not played, and the loop stops.
+  virtual bool frameInput(int frame, InputFrame &input) = 0;
   /// After the frame's step, update and drawing.
   virtual void frameDone(int frame) = 0;
 };

@@ -101,7 +101,8 @@ void GameManager::run() {
     const int64_t work_start = clock.split();
     postponed = 0;
     held = false;
-    playFrame(step_count++);
+    // A frame the session ended the game in was not played, so there is nothing to show.
+    if (!playFrame(step_count++)) break;
     // A postponed beat starts the frame later, as if the wait had come before it.
     const int64_t loop_time = clock.split() - postponed;
     recent_work[work_count % WORK_HISTORY] = std::max<int64_t>(loop_time - work_start, 0);
@@ -124,14 +125,17 @@ void GameManager::run() {
   }
 }
 
-void GameManager::playFrame(int step_count) {
+bool GameManager::playFrame(int step_count) {
   InputManager &input_manager = InputManager::getInstance();
   InputFrame input;
   if (session == nullptr) {
     input = input_manager.getInput();
   } else {
     input = input_manager.isStarted() ? input_manager.readWindow() : InputFrame();
-    session->frameInput(step_count, input);
+    if (!session->frameInput(step_count, input)) {
+      game_over = true;
+      return false;
+    }
     input_manager.sendFrame(input);
   }
   const EventStep step(step_count);
@@ -143,6 +147,7 @@ void GameManager::playFrame(int step_count) {
   if (session != nullptr) session->frameDone(step_count);
   // A close request, from the window, a recording or a peer, ends the game after its frame.
   if (input.hasCloseRequest()) game_over = true;
+  return true;
 }
 
 void GameManager::setHeadless(bool new_headless) {

@@ -44,14 +44,15 @@ class GameManager : public Manager {
   void shutDown() override;
 
   /// Runs frames every frame_time milliseconds until game over is set, by an object or after
-  /// a frame whose input (as the session left it) holds a close request; unpaced, one after
-  /// the other as fast as they go. Each paced frame sleeps first and reads the input as late
-  /// as it can: just early enough for its expected work to be done by its deadline, when it
-  /// is shown.
+  /// a frame whose input (as the session left it) holds a close request, or until the session
+  /// ends the game; unpaced, one after the other as fast as they go. Each paced frame sleeps
+  /// first and reads the input as late as it can: just early enough for its expected work to
+  /// be done by its deadline, when it is shown.
   void run();
   /// One frame's work without its pacing: input, the step event numbered step_count, the
   /// world's update and drawing. The frame is drawn but not shown (swapBuffers shows it).
-  void playFrame(int step_count);
+  /// False, with nothing played and game over set, when the session ends the game instead.
+  bool playFrame(int step_count);
 
   /// Headless (set before start-up): no window and no sound; every frame's steps,
   /// collisions and events happen as they would in the window.

@@ -7,22 +7,11 @@
 namespace bw {
 
 MemoryLink::MemoryLink(SimulatedNetwork &new_network, int new_side)
-    : network(new_network),
-      side(new_side),
-      last_heard(new_network.getClock().nowMs()),
-      seen_connected(false) {}
+    : network(new_network), side(new_side) {}
 
 void MemoryLink::service(int /*timeout_ms*/) {
-  const int64_t now = network.getClock().nowMs();
-  if (!seen_connected && isConnected()) {
-    seen_connected = true;
-    last_heard = now;
-  }
   std::vector<uint8_t> bytes;
-  while (network.nextDue(side, bytes)) {
-    last_heard = now;
-    take(bytes.data(), bytes.size());
-  }
+  while (network.nextDue(side, bytes)) take(bytes.data(), bytes.size());
 }
 
 bool MemoryLink::isConnected() const { return network.isConnected(side); }
@@ -44,10 +33,6 @@ void MemoryLink::leave() {
   goodbye.type = NetMessage::LEAVE;
   send(goodbye, true);
   network.close(side);
-}
-
-uint32_t MemoryLink::silence() const {
-  return static_cast<uint32_t>(network.getClock().nowMs() - last_heard);
 }
 
 uint32_t MemoryLink::roundTrip() const { return network.roundTrip(side); }

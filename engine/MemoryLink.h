@@ -23,15 +23,11 @@ class MemoryLink : public NetLink {
   void send(const NetMessage &message, bool reliable) override;
   void flush() override;
   void leave() override;
-  uint32_t silence() const override;
   uint32_t roundTrip() const override;
 
  private:
   SimulatedNetwork &network;
   int side;
-  /// When the peer was last heard from, or the connection was seen to open.
-  int64_t last_heard;
-  bool seen_connected;
 };
 
 }  // namespace bw

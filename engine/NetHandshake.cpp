@@ -75,7 +75,7 @@ void NetHandshake::quit() {
 
 void NetHandshake::setWaitNotice(WaitNotice notice) { wait_notice = std::move(notice); }
 
-void NetHandshake::frameInput(int /*frame*/, InputFrame &input) {
+bool NetHandshake::frameInput(int /*frame*/, InputFrame &input) {
   if (input.hasKeyPress(Input::ESCAPE) || input.hasCloseRequest()) {
     quit();
   } else {
@@ -83,6 +83,7 @@ void NetHandshake::frameInput(int /*frame*/, InputFrame &input) {
   }
   input = InputFrame();
   GameManager::getInstance().setGameOver(result != WAITING);
+  return true;
 }
 
 void NetHandshake::frameDone(int /*frame*/) {

@@ -54,7 +54,7 @@ class NetHandshake : public FrameSession {
 
   /// Polls once a frame; Escape or a close request quit. Ends the loop when the handshake is
   /// over; the world is sent no input.
-  void frameInput(int frame, InputFrame &input) override;
+  bool frameInput(int frame, InputFrame &input) override;
   /// Draws the waiting notice once the wait is long enough to need one; until then the
   /// window is not shown a new frame.
   void frameDone(int frame) override;

@@ -35,8 +35,6 @@ class NetLink {
   virtual void flush() = 0;
   /// Says LEAVE, then disconnects once that is sent (or after a short wait).
   virtual void leave() = 0;
-  /// Milliseconds since the peer was last heard (since the start before it ever was).
-  virtual uint32_t silence() const = 0;
   /// The round trip to the peer in milliseconds, as the link measures it.
   virtual uint32_t roundTrip() const = 0;
 

@@ -34,7 +34,7 @@ int ReplayPlayer::checkGame(const std::string &game_version, uint64_t data_hash)
   return 0;
 }
 
-void ReplayPlayer::frameInput(int frame, InputFrame &input) {
+bool ReplayPlayer::frameInput(int frame, InputFrame &input) {
   const bool stop_asked = input.hasKeyPress(Input::ESCAPE);
   if (outcome == PLAYING && input.hasCloseRequest()) {
     stop(STOPPED, "Replay: the window was closed at frame " + std::to_string(frame));
@@ -43,11 +43,11 @@ void ReplayPlayer::frameInput(int frame, InputFrame &input) {
   }
   if (outcome == PLAYING && !has_next_input) readAhead(frame);
   input = InputFrame();
-  if (has_next_input) {
-    input = next_input;
-    has_next_input = false;
-    frames = frame + 1;
-  }
+  if (!has_next_input) return false;
+  input = next_input;
+  has_next_input = false;
+  frames = frame + 1;
+  return true;
 }
 
 void ReplayPlayer::frameDone(int frame) {

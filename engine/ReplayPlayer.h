@@ -31,7 +31,8 @@ class ReplayPlayer : public FrameSession {
   /// Refuses a replay recorded by another version of the game or with other data: -1 with
   /// the reason in getMessage.
   int checkGame(const std::string &game_version, uint64_t data_hash);
-  void frameInput(int frame, InputFrame &input) override;
+  /// False once the replay is over: the frame is not played.
+  bool frameInput(int frame, InputFrame &input) override;
   void frameDone(int frame) override;
   /// After the loop: a game that ended before its recording did went otherwise.
   void finish();

@@ -12,9 +12,10 @@ int ReplayRecorder::open(const std::string &path, const ReplayHeader &header) {
   return failed ? -1 : 0;
 }
 
-void ReplayRecorder::frameInput(int frame, InputFrame &input) {
+bool ReplayRecorder::frameInput(int frame, InputFrame &input) {
   frames = frame + 1;
   if (writer.writeFrame(input) != 0) failed = true;
+  return true;
 }
 
 void ReplayRecorder::frameDone(int frame) {

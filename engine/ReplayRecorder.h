@@ -17,7 +17,7 @@ class ReplayRecorder : public FrameSession {
 
   /// Creates the file; -1, logged, when it cannot.
   int open(const std::string &path, const ReplayHeader &header);
-  void frameInput(int frame, InputFrame &input) override;
+  bool frameInput(int frame, InputFrame &input) override;
   void frameDone(int frame) override;
   /// Writes the closing record with the state as it is now; -1 when the file could not be
   /// written in full.

@@ -6,10 +6,11 @@
 ClosingNotice::ClosingNotice(std::function<void()> new_draw, const bw::TimeSource &new_clock)
     : draw(std::move(new_draw)), clock(new_clock), shown_at(new_clock.nowMs()) {}
 
-void ClosingNotice::frameInput(int /*frame*/, bw::InputFrame &input) {
+bool ClosingNotice::frameInput(int /*frame*/, bw::InputFrame &input) {
   const bool closed = input.hasKeyPress(bw::Input::ESCAPE) || input.hasCloseRequest();
   bw::GameManager::getInstance().setGameOver(closed || clock.nowMs() - shown_at >= SHOWN_MS);
   input = bw::InputFrame();
+  return true;
 }
 
 void ClosingNotice::frameDone(int /*frame*/) { draw(); }

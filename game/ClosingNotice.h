@@ -22,7 +22,7 @@ class ClosingNotice : public bw::FrameSession {
 
   /// Ends the loop once the time is up or the player closes the notice; the world is sent
   /// no input.
-  void frameInput(int frame, bw::InputFrame &input) override;
+  bool frameInput(int frame, bw::InputFrame &input) override;
   /// Draws the notice.
   void frameDone(int frame) override;
 

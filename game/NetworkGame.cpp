@@ -7,6 +7,7 @@
 #include "CommandLine.h"
 #include "EnetLink.h"
 #include "GameManager.h"
+#include "GameStateHash.h"
 #include "GraphicsManager.h"
 #include "KeySets.h"
 #include "Lockstep.h"
@@ -115,9 +116,18 @@ int playOverNetwork(const CommandLine &command_line) {
   }
 
   const int player = is_host ? 1 : 2;
-  bw::Lockstep lockstep(
-      link, is_host ? 0 : 1, handshake.getInputDelay(),
-      [player](const bw::InputFrame &frame) { return toPlayerKeys(frame, player); });
+  const int other_player = is_host ? 2 : 1;
+  bw::LockstepSetup setup;
+  setup.side = is_host ? 0 : 1;
+  setup.input_delay = handshake.getInputDelay();
+  // Each side's input carries its own pirate's keys only, however it was sent.
+  setup.peer_filter = [other_player](const bw::InputFrame &frame) {
+    return limitToPlayerKeys(frame, other_player);
+  };
+  setup.state_hash = bw::hashGameState;
+  bw::Lockstep lockstep(link, clock, setup, [player](const bw::InputFrame &frame) {
+    return limitToPlayerKeys(toPlayerKeys(frame, player), player);
+  });
   if (!command_line.getLocalInputPath().empty()) {
     lockstep.takeLocalInputFrom([&local_input](bw::InputFrame &frame) {
       for (;;) {
@@ -145,30 +155,29 @@ int playOverNetwork(const CommandLine &command_line) {
 
   populateWorld();
   startThemeMusic();
-  game_manager.setSession(&lockstep);
-  game_manager.run();
-  game_manager.setSession(nullptr);
+  runSession(lockstep);
   lockstep.finish();
   if (recording_open && recorder.finish() != 0) {
     report("the recording in " + recording + " is incomplete (the log says why)");
   }
+  const bw::LockstepCore &core = lockstep.getCore();
   log.writeLog("Network: %lld frames waited for the other pirate",
-               static_cast<long long>(lockstep.getWaitedFrames()));
+               static_cast<long long>(core.getWaitedFrames()));
 
-  switch (lockstep.getOutcome()) {
-    case bw::Lockstep::PEER_LEFT:
-      showClosingNotice(lockstep.getMessage());
+  switch (core.getOutcome()) {
+    case bw::LockstepCore::PEER_LEFT:
+      showClosingNotice(core.getMessage());
       return 0;
-    case bw::Lockstep::DIFFERS:
-      fprintf(stderr, "pirates: %s\n", lockstep.getMessage().c_str());
-      showClosingNotice(lockstep.getMessage());
+    case bw::LockstepCore::DIFFERS:
+      fprintf(stderr, "pirates: %s\n", core.getMessage().c_str());
+      showClosingNotice(core.getMessage());
       return EXIT_DIFFERS;
-    case bw::Lockstep::LOST:
-      fprintf(stderr, "pirates: %s\n", lockstep.getMessage().c_str());
-      showClosingNotice(lockstep.getMessage());
+    case bw::LockstepCore::LOST:
+      fprintf(stderr, "pirates: %s\n", core.getMessage().c_str());
+      showClosingNotice(core.getMessage());
       return EXIT_LOST;
-    case bw::Lockstep::ENDED:
-    case bw::Lockstep::PLAYING:
+    case bw::LockstepCore::ENDED:
+    case bw::LockstepCore::PLAYING:
       break;
   }
   return 0;

@@ -165,8 +165,9 @@ TEST(GameManager, RunEndsAfterTheFrameWhoseInputHoldsACloseRequest) {
   // The session's input is what counts: here it asks to close in frame 1.
   struct Session : bw::FrameSession {
     explicit Session(Record &new_record) : record(new_record) {}
-    void frameInput(int frame, bw::InputFrame &input) override {
+    bool frameInput(int frame, bw::InputFrame &input) override {
       if (frame == 1) input.addCloseRequest();
+      return true;
     }
     void frameDone(int frame) override { record.push_back("done " + std::to_string(frame)); }
     Record &record;
@@ -180,6 +181,35 @@ TEST(GameManager, RunEndsAfterTheFrameWhoseInputHoldsACloseRequest) {
   EXPECT_EQ(record, (Record{"A:step 0", "A:draw at (0,0)", "done 0", "A:step 1", "A:draw at (0,0)",
                             "done 1"}));
   EXPECT_TRUE(game.getGameOver());
+}
+
+TEST(GameManager, RunEndsWithoutPlayingTheFrameItsSessionRefuses) {
+  bwtest::ScopedLog log;
+  for (const bool paced : {true, false}) {
+    SCOPED_TRACE(paced ? "paced" : "unpaced");
+    Record record;
+    bwtest::WorldScope scope;
+    new RecordingObject(record, "A");
+    struct Session : bw::FrameSession {
+      explicit Session(Record &new_record) : record(new_record) {}
+      bool frameInput(int frame, bw::InputFrame &) override {
+        record.push_back("input " + std::to_string(frame));
+        return frame < 2;
+      }
+      void frameDone(int frame) override { record.push_back("done " + std::to_string(frame)); }
+      Record &record;
+    } session(record);
+    bw::GameManager &game = bw::GameManager::getInstance();
+    game.setGameOver(false);
+    game.setPaced(paced);
+    game.setSession(&session);
+    game.run();
+    game.setSession(nullptr);
+    game.setPaced(true);
+    EXPECT_EQ(record, (Record{"input 0", "A:step 0", "A:draw at (0,0)", "done 0", "input 1",
+                              "A:step 1", "A:draw at (0,0)", "done 1", "input 2"}));
+    EXPECT_TRUE(game.getGameOver());
+  }
 }
 
 TEST(GameManager, RunStartsNoFrameWhenTheGameIsAlreadyOver) {
@@ -239,9 +269,10 @@ TEST(GameManager, HeadlessItStartsWithoutWindowOrSoundAndRunsFramesWithTheirSess
   Record record;
   struct Session : bw::FrameSession {
     explicit Session(Record &new_record) : record(new_record) {}
-    void frameInput(int frame, bw::InputFrame &input) override {
+    bool frameInput(int frame, bw::InputFrame &input) override {
       record.push_back("input " + std::to_string(frame));
       if (frame == 1) input.addEvent({bw::InputEvent::KEY_PRESS, bw::Input::Q, bw::Position()});
+      return true;
     }
     void frameDone(int frame) override { record.push_back("done " + std::to_string(frame)); }
     Record &record;

@@ -69,9 +69,9 @@ class ScriptedInput : public bw::FrameSession {
  public:
   ScriptedInput(std::vector<bw::InputFrame> new_frames, bw::FrameSession &new_recorder)
       : frames(std::move(new_frames)), recorder(new_recorder) {}
-  void frameInput(int frame, bw::InputFrame &input) override {
+  bool frameInput(int frame, bw::InputFrame &input) override {
     input = frames.at(frame);
-    recorder.frameInput(frame, input);
+    return recorder.frameInput(frame, input);
   }
   void frameDone(int frame) override { recorder.frameDone(frame); }
 
@@ -232,14 +232,14 @@ TEST(ReplayPlayer, EscapeOrACloseRequestFromTheWindowStopsIt) {
     bw::ReplayPlayer player;
     ASSERT_EQ(player.open("r.bwr"), 0);
     bw::InputFrame input;
-    player.frameInput(0, input);
+    EXPECT_TRUE(player.frameInput(0, input));
     player.frameDone(0);
     EXPECT_EQ(player.getOutcome(), bw::ReplayPlayer::PLAYING);
     // The window's own keys are not the game's: the recorded input replaces them.
     input = bwtest::pressing(bw::Input::D);
     if (close) input.addCloseRequest();
     if (!close) input = bwtest::pressing(bw::Input::ESCAPE);
-    player.frameInput(1, input);
+    EXPECT_FALSE(player.frameInput(1, input)) << "the frame is not played";
     EXPECT_TRUE(input == bw::InputFrame());
     EXPECT_EQ(player.getOutcome(), bw::ReplayPlayer::STOPPED);
     EXPECT_TRUE(game().getGameOver());

@@ -202,12 +202,3 @@ TEST(SimulatedNetwork, ConnectionOpensAfterTheRoundTripAndALeaveArrivesBeforeThe
   EXPECT_TRUE(host.wasDisconnected());
   EXPECT_FALSE(host.isConnected());
 }
-
-TEST(SimulatedNetwork, SilenceIsMeasuredOnTheVirtualClock) {
-  Pair pair({10, 0, 0, 0, 0});
-  pair.clock.advance(500);
-  EXPECT_EQ(pair.joiner().silence(), 500u);
-  pair.host().send(numbered(1), false);
-  pair.joinerReceives(11);
-  EXPECT_EQ(pair.joiner().silence(), 1u) << "heard at the last service, a millisecond ago";
-}

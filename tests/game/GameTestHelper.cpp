@@ -120,9 +120,9 @@ int FrameDriver::frame() {
 
 void FrameDriver::alsoTell(bw::FrameSession *session) { listener = session; }
 
-void FrameDriver::frameInput(int frame, bw::InputFrame &input) {
+bool FrameDriver::frameInput(int frame, bw::InputFrame &input) {
   input = next_input;
-  if (listener != nullptr) listener->frameInput(frame, input);
+  return listener == nullptr || listener->frameInput(frame, input);
 }
 
 void FrameDriver::frameDone(int frame) {

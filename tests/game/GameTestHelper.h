@@ -68,7 +68,7 @@ class FrameDriver : private bw::FrameSession {
   }
 
  private:
-  void frameInput(int frame, bw::InputFrame &input) override;
+  bool frameInput(int frame, bw::InputFrame &input) override;
   void frameDone(int frame) override;
 
   std::set<int> held;

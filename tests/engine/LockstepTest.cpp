@@ -1,0 +1,691 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "EventKeyboard.h"
+#include "GameManager.h"
+#include "GameStateHash.h"
+#include "InputDelay.h"
+#include "Lockstep.h"
+#include "LockstepCore.h"
+#include "MemoryLink.h"
+#include "NetMessage.h"
+#include "RandomSource.h"
+#include "ReplayPlayer.h"
+#include "ReplayRecorder.h"
+#include "SimulatedNetwork.h"
+#include "StateHash.h"
+#include "TestObjects.h"
+#include "VirtualTimeSource.h"
+
+namespace {
+
+const int FRAME_MS = 33;
+/// The host presses Escape (or closes its window) in this frame, which ends a simulated game on
+/// both sides.
+const int ESCAPE_FRAME = 240;
+/// How long an ended side goes on sending its input for the other to end too, as the
+/// session does.
+const int64_t LINGER_MS = 3000;
+
+using Filter = std::function<bw::InputFrame(const bw::InputFrame &)>;
+
+bw::InputFrame unchanged(const bw::InputFrame &frame) { return frame; }
+
+bw::InputFrame pressing(bw::Input::Key key) {
+  bw::InputFrame frame;
+  frame.addEvent({bw::InputEvent::KEY_PRESS, key, bw::Position()});
+  return frame;
+}
+
+bool presses(const bw::InputFrame &frame, bw::Input::Key key) { return frame.hasKeyPress(key); }
+
+bw::InputFrame closing() {
+  bw::InputFrame frame;
+  frame.addCloseRequest();
+  return frame;
+}
+
+/// Whether the game ends after a frame of this input, as it does in the game.
+bool endsTheGame(const bw::InputFrame &frame) {
+  return presses(frame, bw::Input::ESCAPE) || frame.hasCloseRequest();
+}
+
+/// A running hash of the frames played: two sides that played the same frames agree.
+uint64_t fold(uint64_t hash, const bw::InputFrame &frame) {
+  bw::StateHash state;
+  state.add(static_cast<int64_t>(hash));
+  for (const bw::InputEvent &event : frame.getEvents()) {
+    state.add(static_cast<int64_t>(event.kind));
+    state.add(static_cast<int64_t>(event.code));
+    state.add(static_cast<int64_t>(event.position.getX()));
+    state.add(static_cast<int64_t>(event.position.getY()));
+  }
+  for (int i = 0; i < bw::InputFrame::HELD_COUNT; i++) {
+    if (frame.getHeld().test(i)) state.add(static_cast<int64_t>(i));
+  }
+  return state.digest();
+}
+
+/// Presses, releases, clicks and pointer moves a player might make, from a seeded source,
+/// as the window gives them (a key without position, a move without button).
+class RandomPlayer {
+ public:
+  RandomPlayer(uint64_t seed, std::vector<bw::Input::Key> new_keys)
+      : random(seed), keys(std::move(new_keys)) {}
+
+  bw::InputFrame next() {
+    bw::InputFrame frame;
+    std::uniform_int_distribution<size_t> which(0, keys.size() - 1);
+    std::uniform_int_distribution<int> coordinate(-50, 2000);
+    const bw::Input::Key key = keys[which(random)];
+    if (percent() < 15) {
+      frame.addEvent({bw::InputEvent::KEY_PRESS, key, bw::Position()});
+      held.set(key);
+    } else if (percent() < 15) {
+      frame.addEvent({bw::InputEvent::KEY_RELEASE, key, bw::Position()});
+      held.reset(key);
+    }
+    if (percent() < 5) {
+      frame.addEvent({bw::InputEvent::MOUSE_CLICK, bw::MOUSE_LEFT,
+                      bw::Position(coordinate(random), coordinate(random))});
+    }
+    if (percent() < 10) {
+      frame.addEvent({bw::InputEvent::MOUSE_MOVE, bw::UNDEFINED_MOUSE_BUTTON,
+                      bw::Position(coordinate(random), coordinate(random))});
+    }
+    frame.setHeld(held);
+    return frame;
+  }
+
+ private:
+  int percent() { return std::uniform_int_distribution<int>(0, 99)(random); }
+
+  std::mt19937_64 random;
+  std::vector<bw::Input::Key> keys;
+  bw::InputFrame::HeldSet held;
+};
+
+/// One machine of a simulated game: a lockstep core on its end of the network that plays a
+/// frame every FRAME_MS of the virtual clock, as the game loop would, with the input of its
+/// source. It ends after a frame with Escape or a close request in it, as the game does.
+class SimulatedSide {
+ public:
+  /// How the side behaves.
+  enum Mode {
+    PLAYS,    ///< plays as a machine should
+    SILENT,   ///< stopped: nothing more is sent or read (a killed process)
+    REPEATS,  ///< stuck: reads and re-sends its input, but never samples nor plays again
+  };
+
+  SimulatedSide(bw::SimulatedNetwork &network, int side, int input_delay, int64_t start_ms,
+                std::function<bw::InputFrame()> new_source, Filter peer_filter = unchanged)
+      : clock(network.getClock()),
+        link(network.link(side)),
+        core(link, clock, {side, input_delay, std::move(peer_filter), [this] { return hash(); }}),
+        source(std::move(new_source)),
+        next_frame_at(start_ms) {}
+
+  /// What this side does at the clock's now.
+  void tick() {
+    if (mode == SILENT) return;
+    link.service(0);
+    if (mode == REPEATS || ended) {
+      if (mode == PLAYS && !left && !lingers()) {
+        link.leave();
+        left = true;
+      }
+      core.update();
+      return;
+    }
+    const int64_t now = clock.nowMs();
+    if (now < next_frame_at) {
+      core.update();
+      return;
+    }
+    const int64_t frame = static_cast<int64_t>(played.size());
+    if (!sampled) {
+      core.addLocalInput(source());
+      sampled = true;
+      core.update();
+      if (core.runsAhead(frame, FRAME_MS)) {
+        next_frame_at = now + 2;
+        return;
+      }
+    } else {
+      core.update();
+    }
+    if (core.getOutcome() != bw::LockstepCore::PLAYING) return end(now);
+    if (!core.hasInputFor(frame)) {
+      if (!core.keepWaiting(frame)) end(now);
+      return;
+    }
+    bw::InputFrame input;
+    core.play(frame, input);
+    played.push_back(input);
+    played_hash = fold(played_hash, input);
+    core.frameDone(frame);
+    sampled = false;
+    // A late frame moves the beat on rather than hurrying the next ones.
+    next_frame_at = std::max(next_frame_at + FRAME_MS, now);
+    if (endsTheGame(input)) core.end();
+    if (core.getOutcome() != bw::LockstepCore::PLAYING) end(now);
+  }
+
+  bool isDone() const { return mode != PLAYS || (ended && left); }
+
+  const bw::TimeSource &clock;
+  bw::MemoryLink &link;
+  bw::LockstepCore core;
+  std::vector<bw::InputFrame> played;
+  Mode mode = PLAYS;
+  /// From this many frames played on, the state hash differs from the other side's.
+  int64_t differs_from = -1;
+  /// When the game ended on this side.
+  int64_t ended_at = -1;
+
+ private:
+  uint64_t hash() const {
+    const bool differs = differs_from >= 0 && static_cast<int64_t>(played.size()) >= differs_from;
+    return differs ? ~played_hash : played_hash;
+  }
+
+  void end(int64_t now) {
+    ended = true;
+    ended_at = now;
+  }
+
+  bool lingers() const { return core.peerNeedsInput() && clock.nowMs() - ended_at < LINGER_MS; }
+
+  std::function<bw::InputFrame()> source;
+  int64_t next_frame_at;
+  uint64_t played_hash = 0;
+  bool sampled = false;
+  bool ended = false;
+  bool left = false;
+};
+
+/// Conditions of one direction of a poor network, drawn from the seed's source.
+bw::SimulatedNetwork::Conditions poorConditions(std::mt19937_64 &random) {
+  auto uniform = [&random](double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+  };
+  bw::SimulatedNetwork::Conditions conditions;
+  conditions.delay_ms = static_cast<int>(uniform(0, 120));
+  conditions.jitter_ms = static_cast<int>(uniform(0, 40));
+  conditions.loss = uniform(0, 0.2);
+  conditions.duplication = uniform(0, 0.1);
+  conditions.reordering = uniform(0, 0.1);
+  return conditions;
+}
+
+/// Two machines playing one game over a simulated network whose conditions the seed draws:
+/// the host ends it with Escape in ESCAPE_FRAME unless a test stops it otherwise.
+class SimulatedGame {
+ public:
+  explicit SimulatedGame(uint64_t seed, Filter host_filter = unchanged)
+      : network(clock, seed), random(seed) {
+    network.setConditions(0, poorConditions(random));
+    network.setConditions(1, poorConditions(random));
+    network.connect();
+    // The host chooses the delay for the round trip it measures.
+    input_delay = bw::inputDelayFor(network.roundTrip(0), FRAME_MS);
+    // Each side starts once it is connected, the joiner up to a frame apart from the host.
+    const int64_t start = network.roundTrip(0);
+    const int64_t joiner_start = start + std::uniform_int_distribution<int>(0, FRAME_MS)(random);
+    host_player = std::make_unique<RandomPlayer>(seed * 2, keysOf(0));
+    joiner_player = std::make_unique<RandomPlayer>(seed * 2 + 1, keysOf(1));
+    sides.push_back(std::make_unique<SimulatedSide>(
+        network, 0, input_delay, start, [this] { return hostInput(); }, std::move(host_filter)));
+    sides.push_back(std::make_unique<SimulatedSide>(network, 1, input_delay, joiner_start,
+                                                    [this] { return joinerInput(); }));
+  }
+
+  /// Runs a millisecond at a time until both sides are done, the condition holds or the
+  /// limit has passed; whether it stopped before the limit.
+  bool run(
+      const std::function<bool()> &until = [] { return false; }, int64_t limit_ms = 60000) {
+    const int64_t end = clock.nowMs() + limit_ms;
+    while (clock.nowMs() < end) {
+      if (host().isDone() && joiner().isDone()) return true;
+      if (until()) return true;
+      clock.advance(1);
+      for (auto &side : sides) side->tick();
+    }
+    return false;
+  }
+
+  /// Runs until the side has played the frames.
+  void runUntilPlayed(int side, int64_t frames) {
+    ASSERT_TRUE(run([&] { return static_cast<int64_t>(sides[side]->played.size()) >= frames; }));
+  }
+
+  SimulatedSide &host() { return *sides[0]; }
+  SimulatedSide &joiner() { return *sides[1]; }
+
+  bw::VirtualTimeSource clock;
+  bw::SimulatedNetwork network;
+  int input_delay = 0;
+  /// What the host does in ESCAPE_FRAME.
+  bw::InputFrame host_ending = pressing(bw::Input::ESCAPE);
+  /// The next frame of each side's input, when a test wants to give it; else its player's.
+  std::function<bw::InputFrame(int64_t frame)> host_input_override;
+  std::function<bw::InputFrame(int64_t frame)> joiner_input_override;
+
+ private:
+  static std::vector<bw::Input::Key> keysOf(int side) {
+    if (side == 0) return {bw::Input::A, bw::Input::D, bw::Input::W, bw::Input::E};
+    return {bw::Input::J, bw::Input::L, bw::Input::I, bw::Input::O};
+  }
+
+  bw::InputFrame hostInput() {
+    const int64_t frame = host_sampled++;
+    if (host_input_override) return host_input_override(frame);
+    return frame == ESCAPE_FRAME ? host_ending : host_player->next();
+  }
+
+  bw::InputFrame joinerInput() {
+    const int64_t frame = joiner_sampled++;
+    if (joiner_input_override) return joiner_input_override(frame);
+    return joiner_player->next();
+  }
+
+  std::mt19937_64 random;
+  std::unique_ptr<RandomPlayer> host_player;
+  std::unique_ptr<RandomPlayer> joiner_player;
+  int64_t host_sampled = 0;
+  int64_t joiner_sampled = 0;
+  std::vector<std::unique_ptr<SimulatedSide>> sides;
+};
+
+/// The seeds to play: BW_SEED alone when it is set (to replay a failure), else 1 to count.
+std::vector<uint64_t> seeds(int count) {
+  if (const char *one = std::getenv("BW_SEED")) return {std::strtoull(one, nullptr, 10)};
+  std::vector<uint64_t> all(static_cast<size_t>(count));
+  std::iota(all.begin(), all.end(), 1);
+  return all;
+}
+
+std::string traceOf(uint64_t seed) {
+  return "seed " + std::to_string(seed) + " (BW_SEED runs it alone)";
+}
+
+/// How many of the frames have a press of the key.
+int64_t framesPressing(const std::vector<bw::InputFrame> &frames, bw::Input::Key key) {
+  return std::count_if(frames.begin(), frames.end(),
+                       [key](const bw::InputFrame &frame) { return presses(frame, key); });
+}
+
+/// The first frame the two sides played differently, or -1.
+int64_t firstDifference(const SimulatedSide &one, const SimulatedSide &other) {
+  const size_t common = std::min(one.played.size(), other.played.size());
+  for (size_t i = 0; i < common; i++) {
+    if (one.played[i] != other.played[i]) return static_cast<int64_t>(i);
+  }
+  return -1;
+}
+
+/// Both sides played the same frames to the host's Escape and ended together, without a
+/// message dropped.
+void expectPlayedAlike(SimulatedGame &game) {
+  SimulatedSide &host = game.host();
+  SimulatedSide &joiner = game.joiner();
+  EXPECT_EQ(firstDifference(host, joiner), -1);
+  EXPECT_EQ(host.played.size(), static_cast<size_t>(ESCAPE_FRAME + game.input_delay + 1));
+  EXPECT_EQ(joiner.played.size(), host.played.size());
+  EXPECT_EQ(host.core.getOutcome(), bw::LockstepCore::ENDED) << host.core.getMessage();
+  EXPECT_EQ(joiner.core.getOutcome(), bw::LockstepCore::PEER_LEFT) << joiner.core.getMessage();
+  EXPECT_EQ(host.link.getDropped(), 0);
+  EXPECT_EQ(joiner.link.getDropped(), 0);
+}
+
+TEST(Lockstep, BothSidesPlayTheSameFramesOverPoorNetworks) {
+  bwtest::ScopedLog log;
+  int64_t waited = 0;
+  for (const uint64_t seed : seeds(300)) {
+    SCOPED_TRACE(traceOf(seed));
+    SimulatedGame game(seed);
+    ASSERT_TRUE(game.run());
+    expectPlayedAlike(game);
+    waited += game.host().core.getWaitedFrames() + game.joiner().core.getWaitedFrames();
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(waited, 0) << "the networks were poor enough to make the sides wait";
+}
+
+TEST(Lockstep, ACloseRequestEndsTheGameOnBothSidesAsEscapeDoes) {
+  bwtest::ScopedLog log;
+  for (const uint64_t seed : seeds(10)) {
+    SCOPED_TRACE(traceOf(seed));
+    SimulatedGame game(seed);
+    game.host_ending = closing();
+    ASSERT_TRUE(game.run());
+    expectPlayedAlike(game);
+    EXPECT_TRUE(game.joiner().played.back().hasCloseRequest());
+    if (HasFailure()) break;
+  }
+}
+
+TEST(Lockstep, AStateThatGoesApartIsCaughtOnBothSidesNamingTheFrame) {
+  bwtest::ScopedLog log;
+  struct Case {
+    int differs_side;
+    int64_t differs_from;
+    int64_t caught_at;
+  };
+  const std::vector<Case> cases = {{0, 0, 30}, {1, 31, 60}, {1, 60, 60}, {0, 125, 150}};
+  for (const Case &c : cases) {
+    for (const uint64_t seed : seeds(10)) {
+      SCOPED_TRACE("side " + std::to_string(c.differs_side) + " differs from frame " +
+                   std::to_string(c.differs_from) + ", " + traceOf(seed));
+      SimulatedGame game(seed);
+      (c.differs_side == 0 ? game.host() : game.joiner()).differs_from = c.differs_from;
+      ASSERT_TRUE(game.run());
+      const std::string message =
+          "the two games went apart: their states differ at frame " + std::to_string(c.caught_at);
+      for (SimulatedSide *side : {&game.host(), &game.joiner()}) {
+        EXPECT_EQ(side->core.getOutcome(), bw::LockstepCore::DIFFERS);
+        EXPECT_EQ(side->core.getMessage(), message);
+        EXPECT_GE(side->played.size(), static_cast<size_t>(c.caught_at));
+      }
+      EXPECT_EQ(firstDifference(game.host(), game.joiner()), -1) << "the input was the same";
+      if (HasFailure()) return;
+    }
+  }
+}
+
+TEST(Lockstep, APeerThatStopsOrOnlyRepeatsItselfIsLostAfterTheLimit) {
+  bwtest::ScopedLog log;
+  for (const SimulatedSide::Mode mode : {SimulatedSide::SILENT, SimulatedSide::REPEATS}) {
+    for (const uint64_t seed : seeds(10)) {
+      SCOPED_TRACE(std::string(mode == SimulatedSide::SILENT ? "silent" : "repeating") + ", " +
+                   traceOf(seed));
+      SimulatedGame game(seed);
+      game.runUntilPlayed(1, 100);
+      game.joiner().mode = mode;
+      const int64_t stopped_at = game.clock.nowMs();
+      ASSERT_TRUE(game.run([&] { return game.host().ended_at >= 0; }));
+      const bw::LockstepCore &host = game.host().core;
+      EXPECT_EQ(host.getOutcome(), bw::LockstepCore::LOST);
+      EXPECT_EQ(host.getMessage(), "nothing heard from the other pirate for 10 s");
+      // The wait starts once the input already on its way is played.
+      const int64_t lost_after = game.host().ended_at - stopped_at;
+      EXPECT_GE(lost_after, bw::LockstepCore::LOST_AFTER_MS);
+      EXPECT_LE(lost_after, bw::LockstepCore::LOST_AFTER_MS + 1000);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+TEST(Lockstep, HostileMessagesAreCountedAndDroppedAndTheGameGoesOn) {
+  bwtest::ScopedLog log;
+  auto encoded = [](const bw::NetMessage &message) { return bw::encodeMessage(message); };
+  auto inputs = [](int64_t ack, int64_t first_frame) {
+    bw::NetMessage message;
+    message.type = bw::NetMessage::INPUTS;
+    message.ack = ack;
+    message.first_frame = first_frame;
+    message.inputs.push_back(pressing(bw::Input::J));
+    return message;
+  };
+  auto hash = [](int64_t frame) {
+    bw::NetMessage message;
+    message.type = bw::NetMessage::HASH;
+    message.frame = frame;
+    message.hash = 0x5eed;
+    return message;
+  };
+  auto ofType = [](bw::NetMessage::Type type) {
+    bw::NetMessage message;
+    message.type = type;
+    message.input_delay = 3;
+    return message;
+  };
+  struct Case {
+    std::string name;
+    std::vector<uint8_t> bytes;
+  };
+  const std::vector<Case> cases = {
+      {"malformed bytes", {bw::NetMessage::INPUTS, 0xff}},
+      {"an unknown message type", {0x7f}},
+      {"input confirming frames never sent", encoded(inputs(100000, 0))},
+      {"input after a gap", encoded(inputs(0, 100000))},
+      {"a state hash between two hash frames", encoded(hash(31))},
+      {"a state hash far ahead", encoded(hash(int64_t{30} * 1000))},
+      {"a state hash for a frame already compared", encoded(hash(30))},
+      {"a handshake's hello after it", encoded(ofType(bw::NetMessage::HELLO))},
+      {"a handshake's start after it", encoded(ofType(bw::NetMessage::START))},
+      {"a busy host's word after the handshake", encoded(ofType(bw::NetMessage::BUSY))},
+  };
+  for (const Case &c : cases) {
+    for (const uint64_t seed : seeds(5)) {
+      SCOPED_TRACE(c.name + ", " + traceOf(seed));
+      SimulatedGame game(seed);
+      // Long after both have compared the hashes after frame 30.
+      game.runUntilPlayed(0, 90);
+      game.runUntilPlayed(1, 90);
+      game.network.inject(0, c.bytes);
+      ASSERT_TRUE(game.run());
+      EXPECT_EQ(firstDifference(game.host(), game.joiner()), -1);
+      EXPECT_EQ(game.host().link.getDropped(), 1);
+      EXPECT_EQ(game.host().core.getOutcome(), bw::LockstepCore::ENDED)
+          << game.host().core.getMessage();
+      EXPECT_EQ(game.joiner().core.getOutcome(), bw::LockstepCore::PEER_LEFT);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+TEST(Lockstep, HashesForFarFramesCannotPushOutTheOneThatIsDue) {
+  bwtest::ScopedLog log;
+  for (const uint64_t seed : seeds(10)) {
+    SCOPED_TRACE(traceOf(seed));
+    SimulatedGame game(seed);
+    game.joiner().differs_from = 0;
+    game.runUntilPlayed(0, 5);
+    for (int64_t interval = 10; interval < 10 + 64; interval++) {
+      bw::NetMessage far;
+      far.type = bw::NetMessage::HASH;
+      far.frame = interval * bw::replay::HASH_INTERVAL;
+      game.network.inject(0, bw::encodeMessage(far));
+    }
+    ASSERT_TRUE(game.run());
+    EXPECT_EQ(game.host().link.getDropped(), 64);
+    EXPECT_EQ(game.host().core.getMessage(),
+              "the two games went apart: their states differ at frame 30");
+    if (HasFailure()) return;
+  }
+}
+
+TEST(Lockstep, TheOtherSidesInputPassesItsFilterAsItArrives) {
+  bwtest::ScopedLog log;
+  // The joiner presses the host's own key, which the host's filter takes away. The game ends
+  // before the first hashes, which would tell that the joiner plays another game.
+  const Filter without_host_keys = [](const bw::InputFrame &frame) {
+    bw::InputFrame kept;
+    for (const bw::InputEvent &event : frame.getEvents()) {
+      if (event.code != bw::Input::A) kept.addEvent(event);
+    }
+    return kept;
+  };
+  for (const uint64_t seed : seeds(10)) {
+    SCOPED_TRACE(traceOf(seed));
+    SimulatedGame game(seed, without_host_keys);
+    game.host_input_override = [](int64_t frame) {
+      return frame == 20 ? pressing(bw::Input::ESCAPE) : bw::InputFrame();
+    };
+    game.joiner_input_override = [](int64_t frame) {
+      bw::InputFrame frame_input = pressing(bw::Input::A);
+      if (frame % 2 == 0) frame_input.addEvent({bw::InputEvent::KEY_PRESS, bw::Input::J, {}});
+      return frame_input;
+    };
+    ASSERT_TRUE(game.run());
+    const std::vector<bw::InputFrame> &host = game.host().played;
+    const std::vector<bw::InputFrame> &joiner = game.joiner().played;
+    ASSERT_EQ(host.size(), static_cast<size_t>(20 + game.input_delay + 1));
+    EXPECT_EQ(framesPressing(host, bw::Input::A), 0);
+    EXPECT_EQ(framesPressing(host, bw::Input::J), 11) << "the rest of its input stays";
+    EXPECT_EQ(framesPressing(joiner, bw::Input::A), 21) << "as the joiner played it";
+    if (HasFailure()) return;
+  }
+}
+
+TEST(Lockstep, AFrameTooLargeForOneMessageKeepsItsKeysAndIsPlayedOnBothSides) {
+  bwtest::ScopedLog log;
+  const int64_t burst_frame = 50;
+  for (const uint64_t seed : seeds(10)) {
+    SCOPED_TRACE(traceOf(seed));
+    SimulatedGame game(seed);
+    game.host_input_override = [&](int64_t frame) {
+      bw::InputFrame input;
+      if (frame == ESCAPE_FRAME) return pressing(bw::Input::ESCAPE);
+      if (frame != burst_frame) return input;
+      for (int i = 0; i < 220; i++) {
+        input.addEvent({bw::InputEvent::MOUSE_CLICK, bw::MOUSE_LEFT, bw::Position(1000 + i, 900)});
+        if (i % 50 == 0) input.addEvent({bw::InputEvent::KEY_PRESS, bw::Input::D, {}});
+      }
+      return input;
+    };
+    ASSERT_TRUE(game.run());
+    expectPlayedAlike(game);
+    const bw::InputFrame &burst = game.host().played.at(burst_frame + game.input_delay);
+    const std::vector<bw::InputEvent> &events = burst.getEvents();
+    const bw::InputEvent key_press = {bw::InputEvent::KEY_PRESS, bw::Input::D, {}};
+    EXPECT_EQ(std::count(events.begin(), events.end(), key_press), 5) << "every key is kept";
+    const auto clicks = std::count_if(events.begin(), events.end(), [](const bw::InputEvent &e) {
+      return e.kind == bw::InputEvent::MOUSE_CLICK;
+    });
+    EXPECT_GT(clicks, 100);
+    EXPECT_LT(clicks, 220);
+    if (HasFailure()) return;
+  }
+  const std::vector<std::string> lines = bwtest::logMessages();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "Network: a frame's input was too large for one message; pointer events "
+                       "were left out"),
+            static_cast<long>(seeds(10).size()))
+      << "once a game";
+}
+
+/// Walks a column right every frame and a row down at each key press, so that the world's
+/// state tells every frame and every input apart.
+class Walker : public bw::Object {
+ public:
+  int eventHandler(const bw::Event *event) override {
+    const bw::Position at = getPosition();
+    if (event->getType() == bw::STEP_EVENT) setPosition(bw::Position(at.getX() + 1, at.getY()));
+    if (event->getType() == bw::KEYBOARD_EVENT &&
+        static_cast<const bw::EventKeyboard *>(event)->getAction() == bw::KEY_PRESSED) {
+      setPosition(bw::Position(at.getX(), at.getY() + 1));
+    }
+    return 0;
+  }
+};
+
+/// A fresh world with one walker, as at the start of a game, on a headless unpaced loop.
+class WalkerWorld {
+ public:
+  WalkerWorld() {
+    bwtest::world().startUp();
+    bw::RandomSource::getInstance().seed(1);
+    game().setGameOver(false);
+    game().setHeadless(true);
+    game().setPaced(false);
+    new Walker;
+  }
+  ~WalkerWorld() {
+    game().setSession(nullptr);
+    bwtest::world().shutDown();
+  }
+  WalkerWorld(const WalkerWorld &) = delete;
+  WalkerWorld &operator=(const WalkerWorld &) = delete;
+
+  static bw::GameManager &game() { return bw::GameManager::getInstance(); }
+};
+
+TEST(Lockstep, TheRecordingOfAGameThatEndsWithoutEscapeVerifies) {
+  bwtest::ScopedLog log;
+  enum Ending { FALLS_SILENT, LEAVES, ESCAPE_WHILE_WAITING, CLOSE_WHILE_WAITING, GOES_APART };
+  struct Case {
+    std::string name;
+    Ending ending;
+    bw::LockstepCore::Outcome outcome;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"the other side falls silent", FALLS_SILENT, bw::LockstepCore::LOST,
+       "nothing heard from the other pirate for 10 s"},
+      {"the other side leaves", LEAVES, bw::LockstepCore::PEER_LEFT, "the other pirate left"},
+      {"Escape while waiting", ESCAPE_WHILE_WAITING, bw::LockstepCore::ENDED,
+       "Network: left while waiting for the other pirate"},
+      {"a close request while waiting", CLOSE_WHILE_WAITING, bw::LockstepCore::ENDED,
+       "Network: left while waiting for the other pirate"},
+      // The other side hashes its input, not a world, so the states differ at the first hash.
+      {"the games go apart", GOES_APART, bw::LockstepCore::DIFFERS,
+       "the two games went apart: their states differ at frame 30"},
+  };
+  const bw::ReplayHeader header = {"1.0.0", 42};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    int64_t frames = 0;
+    {
+      WalkerWorld world;
+      bw::VirtualTimeSource clock;
+      bw::SimulatedNetwork network(clock, 7);
+      network.setConditions({10, 5, 0.1, 0, 0});
+      network.connect();
+      clock.advance(network.roundTrip(0));
+      const int delay = bw::inputDelayFor(network.roundTrip(0), FRAME_MS);
+      RandomPlayer peer_player(7, {bw::Input::J, bw::Input::L});
+      SimulatedSide peer(network, 1, delay, clock.nowMs(), [&] { return peer_player.next(); });
+
+      const bw::LockstepSetup setup = {0, delay, unchanged, bw::hashGameState};
+      bw::Lockstep session(network.link(0), clock, setup, unchanged);
+      int64_t sampled = 0;
+      session.takeLocalInputFrom([&sampled](bw::InputFrame &frame) {
+        frame = sampled++ % 5 == 0 ? pressing(bw::Input::D) : bw::InputFrame();
+        return true;
+      });
+      bw::ReplayRecorder recorder;
+      ASSERT_EQ(recorder.open("r.bwr", header), 0);
+      session.alsoTell(&recorder);
+      // The other side moves on only while this one waits, a millisecond a look at the window.
+      int64_t stopped_at = -1;
+      session.readWindowFrom([&] {
+        clock.advance(1);
+        peer.tick();
+        if (stopped_at < 0 && c.ending != GOES_APART && peer.played.size() >= 20) {
+          if (c.ending == LEAVES) peer.link.leave();
+          peer.mode = SimulatedSide::SILENT;
+          stopped_at = clock.nowMs();
+        }
+        if (stopped_at < 0 || clock.nowMs() - stopped_at <= 1000) return bw::InputFrame();
+        if (c.ending == ESCAPE_WHILE_WAITING) return pressing(bw::Input::ESCAPE);
+        return c.ending == CLOSE_WHILE_WAITING ? closing() : bw::InputFrame();
+      });
+      WalkerWorld::game().setSession(&session);
+      WalkerWorld::game().run();
+      EXPECT_EQ(session.getCore().getOutcome(), c.outcome);
+      EXPECT_EQ(session.getCore().getMessage(), c.message);
+      frames = recorder.getFrames();
+      ASSERT_EQ(recorder.finish(), 0);
+    }
+    WalkerWorld world;
+    bw::ReplayPlayer player;
+    ASSERT_EQ(player.open("r.bwr"), 0);
+    WalkerWorld::game().setSession(&player);
+    WalkerWorld::game().run();
+    player.finish();
+    EXPECT_EQ(player.getOutcome(), bw::ReplayPlayer::ENDED) << player.getMessage();
+    EXPECT_EQ(player.getFrames(), frames);
+    EXPECT_GE(frames, 20);
+  }
+}
+
+}  // namespace
