@@ -4,7 +4,7 @@
 #include "TimeSource.h"
 
 ClosingNotice::ClosingNotice(std::function<void()> new_draw, const bw::TimeSource &new_clock)
-    : draw(std::move(new_draw)), clock(new_clock), shown_at(new_clock.nowMs()) {}
+    : draw(std::move(new_draw)), clock(new_clock), shown_at(new_clock.nowMs()), drawn(false) {}
 
 bool ClosingNotice::frameInput(int /*frame*/, bw::InputFrame &input) {
   const bool closed = input.hasKeyPress(bw::Input::ESCAPE) || input.hasCloseRequest();
@@ -13,4 +13,11 @@ bool ClosingNotice::frameInput(int /*frame*/, bw::InputFrame &input) {
   return true;
 }
 
-void ClosingNotice::frameDone(int /*frame*/) { draw(); }
+void ClosingNotice::frameDone(int /*frame*/) {
+  if (drawn) {
+    bw::GameManager::getInstance().holdFrame();
+    return;
+  }
+  draw();
+  drawn = true;
+}

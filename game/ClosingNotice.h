@@ -23,13 +23,15 @@ class ClosingNotice : public bw::FrameSession {
   /// Ends the loop once the time is up or the player closes the notice; the world is sent
   /// no input.
   bool frameInput(int frame, bw::InputFrame &input) override;
-  /// Draws the notice.
+  /// Draws the notice over the first frame, then holds that picture, so the world stands
+  /// still behind it.
   void frameDone(int frame) override;
 
  private:
   std::function<void()> draw;
   const bw::TimeSource &clock;
   int64_t shown_at;
+  bool drawn;
 };
 
 #endif

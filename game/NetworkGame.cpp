@@ -45,7 +45,6 @@ void runSession(bw::FrameSession &session) {
   game_manager.setSession(&session);
   game_manager.run();
   game_manager.setSession(nullptr);
-  game_manager.setGameOver(false);
 }
 
 /// Shows a closing notice for a moment, unless the player closes it first.

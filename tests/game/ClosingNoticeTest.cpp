@@ -41,7 +41,7 @@ TEST(ClosingNotice, StaysTwoSecondsUnlessThePlayerClosesItFirst) {
       clock.advance(33);
     }
     EXPECT_EQ(frame, c.frames_shown);
-    EXPECT_EQ(drawn, c.frames_shown) << "drawn in every frame shown";
+    EXPECT_EQ(drawn, 1) << "drawn over the first frame, whose picture then stays";
   }
   game_manager.setGameOver(false);
 }
