@@ -14,8 +14,10 @@ class ByteReader {
  public:
   /// A reader of no bytes.
   ByteReader();
+  /// A reader of the size bytes at data.
   ByteReader(const uint8_t *data, size_t size);
 
+  /// One byte; false when the bytes have ended.
   bool getByte(uint8_t &byte);
   /// An unsigned LEB128 number of at most 64 bits in its shortest form.
   bool getNumber(uint64_t &number);
@@ -23,6 +25,7 @@ class ByteReader {
   bool getBounded(int64_t &number, int64_t high, const char *what);
   /// A zigzag-encoded number within the range of an int.
   bool getCoordinate(int &number);
+  /// An 8-byte little-endian word.
   bool getWord64(uint64_t &word);
 
   /// Whether every byte has been read.

@@ -13,12 +13,17 @@ namespace bw {
 /// either bytes its reader accepts or knows it cannot.
 class ByteWriter {
  public:
+  /// One byte.
   void putByte(uint8_t byte);
+  /// size raw bytes.
   void putBytes(const void *data, size_t size);
+  /// An unsigned LEB128 number in its shortest form.
   void putNumber(uint64_t number);
   /// A number the reader takes only within [low, high]; outside, the writing is refused.
   void putBounded(int64_t number, int64_t low, int64_t high);
+  /// A zigzag-encoded signed number.
   void putSigned(int64_t number);
+  /// An 8-byte little-endian word.
   void putWord64(uint64_t word);
   /// Overwrites a byte written before.
   void setByte(size_t at, uint8_t byte);
@@ -33,6 +38,7 @@ class ByteWriter {
   bool isValid() const;
   /// The bytes written so far.
   const std::vector<uint8_t> &getBytes() const;
+  /// How many bytes are written.
   size_t size() const;
   /// Hands the bytes over, leaving the writer empty.
   std::vector<uint8_t> takeBytes();

@@ -51,6 +51,7 @@ class LockstepCore {
   /// The other side's state hashes are taken this many hash intervals ahead of ours at most.
   static constexpr int HASH_INTERVALS_AHEAD = 2;
 
+  /// A game over link, timed on time; the setup says which side this is and how it plays.
   LockstepCore(NetLink &link, const TimeSource &time, LockstepSetup setup);
 
   /// This side's input sampled now, played input_delay frames later. A frame larger than one
