@@ -398,7 +398,8 @@ def spritecheck_hostile_files(spritecheck):
 
 
 def spritecheck_signals(spritecheck):
-    """spritecheck stopped by SIGINT or SIGTERM while it prints leaves no temporary folder."""
+    """spritecheck stopped by SIGINT or SIGTERM while it prints ends by the signal and leaves
+    nothing behind in the temporary folder (it writes nothing there)."""
     for signal_number in (signal.SIGINT, signal.SIGTERM):
         name = "spritecheck, %s" % signal.Signals(signal_number).name
         workdir = tempfile.mkdtemp(prefix="spritecheck-e2e-")
@@ -412,11 +413,7 @@ def spritecheck_signals(spritecheck):
             env = dict(os.environ, TMPDIR=tmp)
             proc = subprocess.Popen([spritecheck, "--plain", "big.txt"], cwd=workdir, env=env,
                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-            deadline = time.monotonic() + 10
-            while time.monotonic() < deadline and not os.listdir(tmp):
-                time.sleep(0.05)
-            time.sleep(0.5)
-            made = bool(os.listdir(tmp))
+            time.sleep(1)
             proc.send_signal(signal_number)
             try:
                 status = proc.wait(timeout=10)
@@ -424,9 +421,8 @@ def spritecheck_signals(spritecheck):
                 proc.kill()
                 status = proc.wait()
             proc.stdout.close()
-            check(name + ": it had made its temporary folder", made)
             check(name + ": it ends by the signal", status == -signal_number, "status %s" % status)
-            check(name + ": its temporary folder is gone", os.listdir(tmp) == [], "%r" % os.listdir(tmp))
+            check(name + ": the temporary folder holds nothing of it", os.listdir(tmp) == [], "%r" % os.listdir(tmp))
         finally:
             subprocess.run(["rm", "-rf", workdir])
 
