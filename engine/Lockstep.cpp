@@ -7,6 +7,7 @@
 #include "InputManager.h"
 #include "LogManager.h"
 #include "NetLink.h"
+#include "NetMessage.h"
 #include "TimeSource.h"
 
 namespace bw {
@@ -132,7 +133,8 @@ bool Lockstep::waitForInput(int frame) {
     }
     for (const InputEvent &event : window_input.getEvents()) carried.addEvent(event);
     const int64_t waited = time.nowMs() - start;
-    if (waited >= NOTICE_AFTER_MS && (last_notice < 0 || waited - last_notice >= NOTICE_EVERY_MS)) {
+    if (waited >= net::NOTICE_AFTER_MS &&
+        (last_notice < 0 || waited - last_notice >= NOTICE_EVERY_MS)) {
       if (last_notice < 0) {
         LogManager::getInstance().writeLog("Network: waiting for the other pirate");
       }

@@ -26,9 +26,6 @@ class Lockstep : public FrameSession {
   /// draws a notice (the log says it once per wait).
   using WaitNotice = std::function<void(double seconds)>;
 
-  /// Waiting longer than this for the other side shows a notice.
-  static constexpr int64_t NOTICE_AFTER_MS = 750;
-
   /// A session over the link, timed by `time`, that maps this side's keys with key_map.
   Lockstep(NetLink &link, const TimeSource &time, const LockstepSetup &setup, KeyMap key_map);
 

@@ -88,7 +88,7 @@ bool NetHandshake::frameInput(int /*frame*/, InputFrame &input) {
 
 void NetHandshake::frameDone(int /*frame*/) {
   const int64_t waited = clock.nowMs() - started_at;
-  if (result != WAITING || waited < NOTICE_AFTER_MS || !wait_notice) {
+  if (result != WAITING || waited < net::NOTICE_AFTER_MS || !wait_notice) {
     // Nothing new to show: the frames shown stay the game's alone, alike on both machines.
     GameManager::getInstance().holdFrame();
     return;

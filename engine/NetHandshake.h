@@ -34,8 +34,6 @@ class NetHandshake : public FrameSession {
   /// A joiner gives up on a host that does not answer within this time, and either side on
   /// a connected peer that does not greet it within this time after it greeted.
   static constexpr int64_t ANSWER_TIMEOUT_MS = 10000;
-  /// A quick handshake shows nothing, so that both sides show their frames alike.
-  static constexpr int64_t NOTICE_AFTER_MS = 750;
   /// The longest round trip a game is played over: the input delay cannot hide a longer one,
   /// and the host waits half of it before it starts.
   static constexpr uint32_t MAX_ROUND_TRIP_MS = 1000;

@@ -59,6 +59,9 @@ const int MAX_INPUTS = 96;
 /// The input delay, in frames, is between these.
 const int MIN_INPUT_DELAY = 1;
 const int MAX_INPUT_DELAY = 15;
+/// Waiting longer than this for the other side shows a notice; a quick wait shows nothing,
+/// so that both sides show their frames alike.
+const int64_t NOTICE_AFTER_MS = 750;
 
 }  // namespace net
 
