@@ -127,27 +127,26 @@ void GameManager::run() {
 
 bool GameManager::playFrame(int step_count) {
   InputManager &input_manager = InputManager::getInstance();
-  InputFrame input;
-  if (session == nullptr) {
-    input = input_manager.getInput();
-  } else {
-    input = input_manager.isStarted() ? input_manager.readWindow() : InputFrame();
-    if (!session->frameInput(step_count, input)) {
-      game_over = true;
-      return false;
-    }
-    input_manager.sendFrame(input);
+  InputFrame input = input_manager.isStarted() ? input_manager.readWindow() : InputFrame();
+  if (session != nullptr && !session->frameInput(step_count, input)) {
+    game_over = true;
+    return false;
   }
-  const EventStep step(step_count);
-  onEvent(&step);
-  WorldManager::getInstance().update();
+  simulateFrame(step_count, input);
   WorldManager::getInstance().draw();
   GraphicsManager &graphics_manager = GraphicsManager::getInstance();
   if (graphics_manager.getWindow() != nullptr) graphics_manager.flush();
   if (session != nullptr) session->frameDone(step_count);
+  return true;
+}
+
+void GameManager::simulateFrame(int step_count, const InputFrame &input) {
+  InputManager::getInstance().sendFrame(input);
+  const EventStep step(step_count);
+  onEvent(&step);
+  WorldManager::getInstance().update();
   // A close request, from the window, a recording or a peer, ends the game after its frame.
   if (input.hasCloseRequest()) game_over = true;
-  return true;
 }
 
 void GameManager::setHeadless(bool new_headless) {

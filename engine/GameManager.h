@@ -8,6 +8,7 @@
 namespace bw {
 
 class FrameSession;
+class InputFrame;
 
 /// A loop running this much (microseconds) behind its frames has stalled (a suspended
 /// machine, a stopped process): it goes on from where it is instead of catching up.
@@ -53,6 +54,10 @@ class GameManager : public Manager {
   /// world's update and drawing. The frame is drawn but not shown (swapBuffers shows it).
   /// False, with nothing played and game over set, when the session ends the game instead.
   bool playFrame(int step_count);
+  /// A frame's logic alone, as playFrame plays it: the input sent, the step event numbered
+  /// step_count and the world's update, without drawing and without the session (a frame
+  /// played again after a rollback). A close request in the input sets game over.
+  void simulateFrame(int step_count, const InputFrame &input);
 
   /// Headless (set before start-up): no window and no sound; every frame's steps,
   /// collisions and events happen as they would in the window.

@@ -288,6 +288,7 @@ ResourceManager::ResourceManager()
     : sprites(MAX_SPRITES),
       sounds(MAX_SOUNDS),
       music_pieces(MAX_MUSIC),
+      sound_ledger(nullptr),
       silent(false),
       data_hash(0) {
   setType("ResourceManager");
@@ -396,6 +397,10 @@ int ResourceManager::unloadMusic(std::string label) { return music_pieces.remove
 
 Music *ResourceManager::getMusic(std::string label) { return music_pieces.get(label); }
 // NOLINTEND(performance-unnecessary-value-param)
+
+void ResourceManager::setSoundLedger(SoundLedger *ledger) { sound_ledger = ledger; }
+
+SoundLedger *ResourceManager::getSoundLedger() const { return sound_ledger; }
 
 void ResourceManager::setDataFolder(std::string folder) { data_folder = std::move(folder); }
 

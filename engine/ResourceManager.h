@@ -12,6 +12,7 @@ namespace bw {
 // Complete where the stores use them, in the manager's source.
 class Music;
 class Sound;
+class SoundLedger;
 class Sprite;
 
 const int MAX_SPRITES = 1000;
@@ -60,6 +61,11 @@ class ResourceManager : public Manager {
   /// The sound stored under label; null for none.
   Sound *getSound(std::string label);
 
+  /// What decides whether a sound starting now is heard (a frame played again after a
+  /// rollback starts its sounds once); null, the default, for every sound heard.
+  void setSoundLedger(SoundLedger *ledger);
+  SoundLedger *getSoundLedger() const;
+
   /// Opens a music file and stores it under label; -1 on any failure.
   int loadMusic(std::string path, std::string label);
   /// Deletes the piece; -1 when there is none.
@@ -91,6 +97,7 @@ class ResourceManager : public Manager {
   LabelledStore<Sprite> sprites;
   LabelledStore<Sound> sounds;
   LabelledStore<Music> music_pieces;
+  SoundLedger *sound_ledger;
   std::string data_folder;
   bool silent;
   uint64_t data_hash;

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "LogManager.h"
+#include "ResourceManager.h"
+#include "SoundLedger.h"
 
 namespace bw {
 
@@ -31,6 +33,9 @@ void Sound::setLabel(std::string new_label) { label = std::move(new_label); }
 std::string Sound::getLabel() const { return label; }
 
 void Sound::play(bool loop) {
+  // A frame played again after a rollback starts its sounds once.
+  SoundLedger *ledger = ResourceManager::getInstance().getSoundLedger();
+  if (ledger != nullptr && !ledger->mayStart(label)) return;
   sound.setLoop(loop);
   sound.play();
 }

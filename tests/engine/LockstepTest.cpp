@@ -15,6 +15,7 @@
 #include "Lockstep.h"
 #include "LockstepCore.h"
 #include "MemoryLink.h"
+#include "NetworkTestHelpers.h"
 #include "NetMessage.h"
 #include "RandomSource.h"
 #include "ReplayPlayer.h"
@@ -26,36 +27,7 @@
 
 namespace {
 
-const int FRAME_MS = 33;
-/// The host presses Escape (or closes its window) in this frame, which ends a simulated game on
-/// both sides.
-const int ESCAPE_FRAME = 240;
-/// How long an ended side goes on sending its input for the other to end too, as the
-/// session does.
-const int64_t LINGER_MS = 3000;
-
-using Filter = std::function<bw::InputFrame(const bw::InputFrame &)>;
-
-bw::InputFrame unchanged(const bw::InputFrame &frame) { return frame; }
-
-bw::InputFrame pressing(bw::Input::Key key) {
-  bw::InputFrame frame;
-  frame.addEvent({bw::InputEvent::KEY_PRESS, key, bw::Position()});
-  return frame;
-}
-
-bool presses(const bw::InputFrame &frame, bw::Input::Key key) { return frame.hasKeyPress(key); }
-
-bw::InputFrame closing() {
-  bw::InputFrame frame;
-  frame.addCloseRequest();
-  return frame;
-}
-
-/// Whether the game ends after a frame of this input, as it does in the game.
-bool endsTheGame(const bw::InputFrame &frame) {
-  return presses(frame, bw::Input::ESCAPE) || frame.hasCloseRequest();
-}
+using namespace bwtest;  // NOLINT(google-build-using-namespace): the helpers read as the test's own
 
 /// A running hash of the frames played: two sides that played the same frames agree.
 uint64_t fold(uint64_t hash, const bw::InputFrame &frame) {
@@ -72,45 +44,6 @@ uint64_t fold(uint64_t hash, const bw::InputFrame &frame) {
   }
   return state.digest();
 }
-
-/// Presses, releases, clicks and pointer moves a player might make, from a seeded source,
-/// as the window gives them (a key without position, a move without button).
-class RandomPlayer {
- public:
-  RandomPlayer(uint64_t seed, std::vector<bw::Input::Key> new_keys)
-      : random(seed), keys(std::move(new_keys)) {}
-
-  bw::InputFrame next() {
-    bw::InputFrame frame;
-    std::uniform_int_distribution<size_t> which(0, keys.size() - 1);
-    std::uniform_int_distribution<int> coordinate(-50, 2000);
-    const bw::Input::Key key = keys[which(random)];
-    if (percent() < 15) {
-      frame.addEvent({bw::InputEvent::KEY_PRESS, key, bw::Position()});
-      held.set(key);
-    } else if (percent() < 15) {
-      frame.addEvent({bw::InputEvent::KEY_RELEASE, key, bw::Position()});
-      held.reset(key);
-    }
-    if (percent() < 5) {
-      frame.addEvent({bw::InputEvent::MOUSE_CLICK, bw::MOUSE_LEFT,
-                      bw::Position(coordinate(random), coordinate(random))});
-    }
-    if (percent() < 10) {
-      frame.addEvent({bw::InputEvent::MOUSE_MOVE, bw::UNDEFINED_MOUSE_BUTTON,
-                      bw::Position(coordinate(random), coordinate(random))});
-    }
-    frame.setHeld(held);
-    return frame;
-  }
-
- private:
-  int percent() { return std::uniform_int_distribution<int>(0, 99)(random); }
-
-  std::mt19937_64 random;
-  std::vector<bw::Input::Key> keys;
-  bw::InputFrame::HeldSet held;
-};
 
 /// One machine of a simulated game: a lockstep core on its end of the network that plays a
 /// frame every FRAME_MS of the virtual clock, as the game loop would, with the input of its
@@ -211,20 +144,6 @@ class SimulatedSide {
   bool left = false;
 };
 
-/// Conditions of one direction of a poor network, drawn from the seed's source.
-bw::SimulatedNetwork::Conditions poorConditions(std::mt19937_64 &random) {
-  auto uniform = [&random](double low, double high) {
-    return std::uniform_real_distribution<double>(low, high)(random);
-  };
-  bw::SimulatedNetwork::Conditions conditions;
-  conditions.delay_ms = static_cast<int>(uniform(0, 120));
-  conditions.jitter_ms = static_cast<int>(uniform(0, 40));
-  conditions.loss = uniform(0, 0.2);
-  conditions.duplication = uniform(0, 0.1);
-  conditions.reordering = uniform(0, 0.1);
-  return conditions;
-}
-
 /// Two machines playing one game over a simulated network whose conditions the seed draws:
 /// the host ends it with Escape in ESCAPE_FRAME unless a test stops it otherwise.
 class SimulatedGame {
@@ -303,18 +222,6 @@ class SimulatedGame {
   int64_t joiner_sampled = 0;
   std::vector<std::unique_ptr<SimulatedSide>> sides;
 };
-
-/// The seeds to play: BW_SEED alone when it is set (to replay a failure), else 1 to count.
-std::vector<uint64_t> seeds(int count) {
-  if (const char *one = std::getenv("BW_SEED")) return {std::strtoull(one, nullptr, 10)};
-  std::vector<uint64_t> all(static_cast<size_t>(count));
-  std::iota(all.begin(), all.end(), 1);
-  return all;
-}
-
-std::string traceOf(uint64_t seed) {
-  return "seed " + std::to_string(seed) + " (BW_SEED runs it alone)";
-}
 
 /// How many of the frames have a press of the key.
 int64_t framesPressing(const std::vector<bw::InputFrame> &frames, bw::Input::Key key) {

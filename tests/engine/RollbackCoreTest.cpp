@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "EventKeyboard.h"
+#include "InputFrame.h"
+#include "MemoryLink.h"
+#include "NetMessage.h"
+#include "NetworkTestHelpers.h"
+#include "RollbackCore.h"
+#include "SimulatedNetwork.h"
+#include "StateHash.h"
+#include "TestObjects.h"
+#include "VirtualTimeSource.h"
+
+namespace {
+
+using namespace bwtest;  // NOLINT(google-build-using-namespace): the helpers read as the test's own
+
+/// A game of a few numbers that both sides' input drives, as a world would: held keys, presses,
+/// releases and pointer events each change it their own way, so that a frame played with
+/// other input shows in its hash. It is copied whole to be saved and restored.
+struct ToyGame {
+  uint64_t steps = 0;
+  uint64_t walked = 0;
+  uint64_t pressed = 1;
+  uint64_t pointed = 0;
+
+  void step(const bw::InputFrame &input) {
+    steps++;
+    for (int i = 0; i < bw::InputFrame::HELD_COUNT; i++) {
+      if (input.getHeld().test(i)) walked += (static_cast<uint64_t>(i) + 1) * steps;
+    }
+    for (const bw::InputEvent &event : input.getEvents()) {
+      const auto code = static_cast<uint64_t>(event.code);
+      if (event.kind == bw::InputEvent::KEY_PRESS) pressed = pressed * 31 + code + 1;
+      if (event.kind == bw::InputEvent::KEY_RELEASE) pressed = pressed * 17 + code;
+      if (event.kind == bw::InputEvent::MOUSE_CLICK || event.kind == bw::InputEvent::MOUSE_MOVE) {
+        pointed = pointed * 7 + static_cast<uint64_t>(event.position.getX() * 3 +
+                                                      event.position.getY() + event.kind);
+      }
+    }
+  }
+
+  uint64_t hash() const {
+    bw::StateHash state;
+    for (const uint64_t value : {steps, walked, pressed, pointed}) {
+      state.add(static_cast<int64_t>(value));
+    }
+    return state.digest();
+  }
+};
+
+/// One machine of a simulated rollback game: a core on its end of the network and a toy game
+/// that plays a frame every FRAME_MS of the virtual clock, as the session would. It keeps the
+/// game as it was before each unconfirmed frame, puts it back and plays again when the core
+/// says a prediction was wrong, and ends once a frame with Escape or a close request in it is
+/// confirmed.
+class RollbackSide {
+ public:
+  /// How the side behaves.
+  enum Mode {
+    PLAYS,    ///< plays as a machine should
+    SILENT,   ///< stopped: nothing more is sent or read (a killed process)
+    REPEATS,  ///< stuck: reads and re-sends its input, but never samples nor plays again
+  };
+
+  RollbackSide(bw::SimulatedNetwork &network, int side, int input_delay, int64_t start_ms,
+               std::function<bw::InputFrame()> new_source)
+      : clock(network.getClock()),
+        link(network.link(side)),
+        core(link, clock, {side, input_delay, unchanged, [this] { return game.hash(); }}),
+        source(std::move(new_source)),
+        next_frame_at(start_ms) {}
+
+  /// What this side does at the clock's now.
+  void tick() {
+    if (mode == SILENT) return;
+    link.service(0);
+    core.update();
+    if (mode == REPEATS || ended) {
+      if (mode == PLAYS && !left && !lingers()) {
+        link.leave();
+        left = true;
+      }
+      return;
+    }
+    const int64_t now = clock.nowMs();
+    if (now < next_frame_at) return;
+    if (!sampled) {
+      core.addLocalInput(source());
+      sampled = true;
+      core.update();
+      if (core.runsAhead(present, FRAME_MS)) {
+        next_frame_at = now + 2;
+        return;
+      }
+    }
+    replay();
+    if (ending < 0 && core.canPlay(present)) {
+      play(present);
+      sampled = false;
+      next_frame_at = std::max(next_frame_at + FRAME_MS, now);
+    } else if (ending < 0 || core.getConfirmed() <= ending) {
+      if (!core.keepWaiting(present)) end(now);
+      return;
+    }
+    takeConfirmed();
+    if (ending >= 0 && core.getConfirmed() > ending) core.end();
+    if (core.getOutcome() != bw::RollbackCore::PLAYING) end(now);
+  }
+
+  bool isDone() const { return mode != PLAYS || (ended && left); }
+
+  const bw::TimeSource &clock;
+  bw::MemoryLink &link;
+  bw::RollbackCore core;
+  /// The confirmed frames' input, in order, as a recorder is told of it.
+  std::vector<bw::InputFrame> confirmed;
+  /// The game, and the same game played with the confirmed input alone.
+  ToyGame game;
+  ToyGame reference;
+  Mode mode = PLAYS;
+  /// From this frame on, each frame this side plays changes its game a little more.
+  int64_t differs_from = -1;
+  /// When the game ended on this side.
+  int64_t ended_at = -1;
+
+ private:
+  void play(int64_t frame) {
+    saved[frame % saved.size()] = game;
+    bw::InputFrame input;
+    core.play(frame, input);
+    game.step(input);
+    if (differs_from >= 0 && frame >= differs_from) game.walked++;
+    present = frame + 1;
+    core.frameDone(frame);
+    takeConfirmed();
+    if (endsTheGame(input)) ending = frame;
+  }
+
+  /// Takes the frames confirmed since, as a recorder would.
+  void takeConfirmed() {
+    int64_t frame = 0;
+    bw::InputFrame input;
+    while (core.nextConfirmed(frame, input)) {
+      EXPECT_EQ(frame, static_cast<int64_t>(confirmed.size()));
+      confirmed.push_back(input);
+      reference.step(input);
+    }
+  }
+
+  void replay() {
+    const int64_t from = core.replayFrom();
+    if (from < 0) return;
+    ASSERT_GE(from, present - static_cast<int64_t>(saved.size()));
+    const int64_t until = present;
+    game = saved[from % saved.size()];
+    ending = -1;
+    for (present = from; present < until && ending < 0;) play(present);
+  }
+
+  void end(int64_t now) {
+    ended = true;
+    ended_at = now;
+  }
+
+  bool lingers() const { return core.peerNeedsInput() && clock.nowMs() - ended_at < LINGER_MS; }
+
+  std::function<bw::InputFrame()> source;
+  /// The game before each frame not yet confirmed, by frame.
+  std::array<ToyGame, bw::RollbackCore::MAX_PREDICTION + 1> saved;
+  int64_t present = 0;
+  /// The frame whose input ends the game, once played; it ends when that frame is confirmed.
+  int64_t ending = -1;
+  int64_t next_frame_at;
+  bool sampled = false;
+  bool ended = false;
+  bool left = false;
+};
+
+/// Two machines playing one toy game over a simulated network whose conditions, and each
+/// side's input delay (0, 1 or 2 frames), the seed draws: the host ends it with Escape in
+/// ESCAPE_FRAME.
+class RollbackGame {
+ public:
+  explicit RollbackGame(uint64_t seed) : network(clock, seed), random(seed) {
+    network.setConditions(0, poorConditions(random));
+    network.setConditions(1, poorConditions(random));
+    network.connect();
+    for (int &delay : delays) delay = std::uniform_int_distribution<int>(0, 2)(random);
+    const int64_t start = network.roundTrip(0);
+    const int64_t joiner_start = start + std::uniform_int_distribution<int>(0, FRAME_MS)(random);
+    host_player = std::make_unique<RandomPlayer>(seed * 2, std::vector<bw::Input::Key>{
+                                                               bw::Input::A, bw::Input::D,
+                                                               bw::Input::W, bw::Input::E});
+    joiner_player = std::make_unique<RandomPlayer>(seed * 2 + 1, std::vector<bw::Input::Key>{
+                                                                     bw::Input::J, bw::Input::L,
+                                                                     bw::Input::I, bw::Input::O});
+    sides.push_back(std::make_unique<RollbackSide>(network, 0, delays[0], start, [this] {
+      const int64_t frame = host_sampled++;
+      return frame == ESCAPE_FRAME ? pressing(bw::Input::ESCAPE) : host_player->next();
+    }));
+    sides.push_back(std::make_unique<RollbackSide>(network, 1, delays[1], joiner_start, [this] {
+      const int64_t frame = joiner_sampled++;
+      return joiner_input_override ? joiner_input_override(frame) : joiner_player->next();
+    }));
+  }
+
+  /// Runs a millisecond at a time until both sides are done, the condition holds or the
+  /// limit has passed; whether it stopped before the limit.
+  bool run(
+      const std::function<bool()> &until = [] { return false; }, int64_t limit_ms = 60000) {
+    const int64_t end = clock.nowMs() + limit_ms;
+    while (clock.nowMs() < end) {
+      if (host().isDone() && joiner().isDone()) return true;
+      if (until()) return true;
+      clock.advance(1);
+      for (auto &side : sides) side->tick();
+    }
+    return false;
+  }
+
+  /// Runs until both sides have confirmed the frames.
+  void runUntilConfirmed(int64_t frames) {
+    ASSERT_TRUE(run([&] {
+      return host().core.getConfirmed() >= frames && joiner().core.getConfirmed() >= frames;
+    }));
+  }
+
+  RollbackSide &host() { return *sides[0]; }
+  RollbackSide &joiner() { return *sides[1]; }
+
+  bw::VirtualTimeSource clock;
+  bw::SimulatedNetwork network;
+  /// Each side's input delay.
+  std::array<int, 2> delays{};
+  /// The joiner's input sampled in a frame, when a test wants to give it; else its player's.
+  std::function<bw::InputFrame(int64_t frame)> joiner_input_override;
+
+ private:
+  std::mt19937_64 random;
+  std::unique_ptr<RandomPlayer> host_player;
+  std::unique_ptr<RandomPlayer> joiner_player;
+  int64_t host_sampled = 0;
+  int64_t joiner_sampled = 0;
+  std::vector<std::unique_ptr<RollbackSide>> sides;
+};
+
+/// Both sides confirmed the same frames, to the frame of the host's Escape, ended together
+/// without a message dropped, and their games are the games the confirmed input makes.
+void expectConfirmedAlike(RollbackGame &game) {
+  RollbackSide &host = game.host();
+  RollbackSide &joiner = game.joiner();
+  EXPECT_TRUE(host.confirmed == joiner.confirmed);
+  EXPECT_EQ(host.confirmed.size(), static_cast<size_t>(ESCAPE_FRAME + game.delays[0] + 1));
+  EXPECT_EQ(host.core.getOutcome(), bw::RollbackCore::ENDED) << host.core.getMessage();
+  EXPECT_EQ(joiner.core.getOutcome(), bw::RollbackCore::PEER_LEFT) << joiner.core.getMessage();
+  for (RollbackSide *side : {&host, &joiner}) {
+    EXPECT_EQ(side->link.getDropped(), 0);
+    EXPECT_EQ(side->game.hash(), side->reference.hash()) << "the game is the confirmed input's";
+    EXPECT_LE(side->core.getLongestRollback(), bw::RollbackCore::MAX_PREDICTION);
+  }
+}
+
+TEST(RollbackCore, BothSidesConfirmTheSameInputOverPoorNetworks) {
+  bwtest::ScopedLog log;
+  int64_t rollbacks = 0;
+  int64_t longest = 0;
+  for (const uint64_t seed : seeds(300)) {
+    SCOPED_TRACE(traceOf(seed));
+    RollbackGame game(seed);
+    ASSERT_TRUE(game.run());
+    expectConfirmedAlike(game);
+    for (RollbackSide *side : {&game.host(), &game.joiner()}) {
+      rollbacks += side->core.getRollbacks();
+      longest = std::max(longest, side->core.getLongestRollback());
+    }
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(rollbacks, 1000) << "the networks were poor enough to make the sides play again";
+  EXPECT_GT(longest, 2) << "and far enough apart to play several frames again at once";
+}
+
+TEST(RollbackCore, AStateThatGoesApartIsCaughtAtTheNextConfirmedHashOnBothSides) {
+  bwtest::ScopedLog log;
+  struct Case {
+    int differs_side;
+    int64_t differs_from;
+    int64_t caught_at;
+  };
+  const std::vector<Case> cases = {{0, 0, 30}, {1, 30, 60}, {1, 59, 60}, {0, 125, 150}};
+  for (const Case &c : cases) {
+    for (const uint64_t seed : seeds(10)) {
+      SCOPED_TRACE("side " + std::to_string(c.differs_side) + " differs from frame " +
+                   std::to_string(c.differs_from) + ", " + traceOf(seed));
+      RollbackGame game(seed);
+      (c.differs_side == 0 ? game.host() : game.joiner()).differs_from = c.differs_from;
+      ASSERT_TRUE(game.run());
+      const std::string message =
+          "the two games went apart: their states differ at frame " + std::to_string(c.caught_at);
+      for (RollbackSide *side : {&game.host(), &game.joiner()}) {
+        EXPECT_EQ(side->core.getOutcome(), bw::RollbackCore::DIFFERS);
+        EXPECT_EQ(side->core.getMessage(), message);
+      }
+      if (HasFailure()) return;
+    }
+  }
+}
+
+TEST(RollbackCore, APeerThatStopsOrOnlyRepeatsItselfIsLostAfterTheLimit) {
+  bwtest::ScopedLog log;
+  for (const RollbackSide::Mode mode : {RollbackSide::SILENT, RollbackSide::REPEATS}) {
+    for (const uint64_t seed : seeds(10)) {
+      SCOPED_TRACE(std::string(mode == RollbackSide::SILENT ? "silent" : "repeating") + ", " +
+                   traceOf(seed));
+      RollbackGame game(seed);
+      game.runUntilConfirmed(100);
+      game.joiner().mode = mode;
+      const int64_t stopped_at = game.clock.nowMs();
+      ASSERT_TRUE(game.run([&] { return game.host().ended_at >= 0; }));
+      const bw::RollbackCore &host = game.host().core;
+      EXPECT_EQ(host.getOutcome(), bw::RollbackCore::LOST);
+      EXPECT_EQ(host.getMessage(), "nothing heard from the other pirate for 10 s");
+      // The wait starts once the input on its way is played and the predictions run out.
+      const int64_t lost_after = game.host().ended_at - stopped_at;
+      EXPECT_GE(lost_after, bw::RollbackCore::LOST_AFTER_MS);
+      EXPECT_LE(lost_after, bw::RollbackCore::LOST_AFTER_MS + 1000);
+      EXPECT_EQ(host.getPlayed() - host.getConfirmed(), bw::RollbackCore::MAX_PREDICTION)
+          << "it predicted as far as it may, and no further";
+      if (HasFailure()) return;
+    }
+  }
+}
+
+TEST(RollbackCore, InputThatChangesAConfirmedFrameOrRunsTooFarAheadIsRefused) {
+  bwtest::ScopedLog log;
+  const int64_t frame = 80;
+  // The joiner presses J every third frame it samples, which it plays its delay later.
+  auto joiner_input = [](int64_t sampled) {
+    return sampled % 3 == 0 ? pressing(bw::Input::J) : bw::InputFrame();
+  };
+  auto inputs = [](int64_t first_frame, const std::vector<bw::InputFrame> &frames) {
+    bw::NetMessage message;
+    message.type = bw::NetMessage::INPUTS;
+    message.first_frame = first_frame;
+    message.inputs = frames;
+    return bw::encodeMessage(message);
+  };
+  struct Case {
+    std::string name;
+    /// The message, given the joiner's real input of the frame.
+    std::function<std::vector<uint8_t>(const bw::InputFrame &real)> bytes;
+    int64_t dropped;
+  };
+  const std::vector<Case> cases = {
+      {"the same input sent again", [&](const bw::InputFrame &real) { return inputs(frame, {real}); },
+       0},
+      {"a confirmed frame's input changed",
+       [&](const bw::InputFrame &real) {
+         bw::InputFrame changed = real;
+         changed.addEvent({bw::InputEvent::KEY_PRESS, bw::Input::L, bw::Position()});
+         return inputs(frame, {changed});
+       },
+       1},
+      {"input further ahead than the other side can have sampled",
+       [&](const bw::InputFrame &real) {
+         return inputs(frame, std::vector<bw::InputFrame>(bw::net::MAX_INPUTS, real));
+       },
+       1},
+  };
+  for (const Case &c : cases) {
+    for (const uint64_t seed : seeds(5)) {
+      SCOPED_TRACE(c.name + ", " + traceOf(seed));
+      RollbackGame game(seed);
+      game.joiner_input_override = joiner_input;
+      game.runUntilConfirmed(frame + 10);
+      game.network.inject(0, c.bytes(joiner_input(frame - game.delays[1])));
+      ASSERT_TRUE(game.run());
+      EXPECT_EQ(game.host().link.getDropped(), c.dropped);
+      EXPECT_EQ(game.joiner().link.getDropped(), 0);
+      EXPECT_TRUE(game.host().confirmed == game.joiner().confirmed);
+      EXPECT_EQ(game.host().core.getOutcome(), bw::RollbackCore::ENDED)
+          << game.host().core.getMessage();
+      if (HasFailure()) return;
+    }
+  }
+}
+
+}  // namespace
