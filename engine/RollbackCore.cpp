@@ -40,6 +40,8 @@ int64_t RollbackCore::replayFrom() {
   return from;
 }
 
+bool RollbackCore::hasReplay() const { return replay_from >= 0; }
+
 void RollbackCore::play(int64_t frame, InputFrame &input) {
   const InputFrame remote = frame < remoteEnd() ? remoteAt(frame) : predicted();
   used.push_back(remote);

@@ -29,6 +29,8 @@ class RollbackCore : public InputExchange {
   /// later frames were played (its hash is of the world right after it). The frames played
   /// after it are then played again with play, up to the present.
   int64_t replayFrom();
+  /// Whether replayFrom has a frame to give.
+  bool hasReplay() const;
   /// The input of both sides, the host's first, for the frame after the last played: the
   /// other side's as it came, or predicted.
   void play(int64_t frame, InputFrame &input);

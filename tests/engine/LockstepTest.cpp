@@ -24,6 +24,7 @@
 #include "StateHash.h"
 #include "TestObjects.h"
 #include "VirtualTimeSource.h"
+#include "WalkerWorld.h"
 
 namespace {
 
@@ -479,42 +480,6 @@ TEST(Lockstep, AFrameTooLargeForOneMessageKeepsItsKeysAndIsPlayedOnBothSides) {
             static_cast<long>(seeds(10).size()))
       << "once a game";
 }
-
-/// Walks a column right every frame and a row down at each key press, so that the world's
-/// state tells every frame and every input apart.
-class Walker : public bw::Object {
- public:
-  int eventHandler(const bw::Event *event) override {
-    const bw::Position at = getPosition();
-    if (event->getType() == bw::STEP_EVENT) setPosition(bw::Position(at.getX() + 1, at.getY()));
-    if (event->getType() == bw::KEYBOARD_EVENT &&
-        static_cast<const bw::EventKeyboard *>(event)->getAction() == bw::KEY_PRESSED) {
-      setPosition(bw::Position(at.getX(), at.getY() + 1));
-    }
-    return 0;
-  }
-};
-
-/// A fresh world with one walker, as at the start of a game, on a headless unpaced loop.
-class WalkerWorld {
- public:
-  WalkerWorld() {
-    bwtest::world().startUp();
-    bw::RandomSource::getInstance().seed(1);
-    game().setGameOver(false);
-    game().setHeadless(true);
-    game().setPaced(false);
-    new Walker;
-  }
-  ~WalkerWorld() {
-    game().setSession(nullptr);
-    bwtest::world().shutDown();
-  }
-  WalkerWorld(const WalkerWorld &) = delete;
-  WalkerWorld &operator=(const WalkerWorld &) = delete;
-
-  static bw::GameManager &game() { return bw::GameManager::getInstance(); }
-};
 
 TEST(Lockstep, TheRecordingOfAGameThatEndsWithoutEscapeVerifies) {
   bwtest::ScopedLog log;
