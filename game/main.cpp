@@ -137,6 +137,7 @@ int main(int argc, char *argv[]) {
     log_manager.writeLog("Recording into %s", record_path.c_str());
     game_manager.setSession(&recorder);
   }
+  registerSnapshotClasses();
   populateWorld();
 
   startThemeMusic();
