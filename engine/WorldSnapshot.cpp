@@ -61,8 +61,8 @@ void describeMarked(StateArchive &archive, ObjectList &marked) {
 
 bool sameBox(Box a, Box b) {
   return a.getCorner().getX() == b.getCorner().getX() &&
-         a.getCorner().getY() == b.getCorner().getY() &&
-         a.getHorizontal() == b.getHorizontal() && a.getVertical() == b.getVertical();
+         a.getCorner().getY() == b.getCorner().getY() && a.getHorizontal() == b.getHorizontal() &&
+         a.getVertical() == b.getVertical();
 }
 
 /// The entry for id in a list sorted by id, or null.
