@@ -1,5 +1,7 @@
 #include "ByteReader.h"
 
+#include <cstring>
+
 namespace bw {
 
 ByteReader::ByteReader() : ByteReader(nullptr, 0) {}
@@ -72,6 +74,21 @@ bool ByteReader::getWord64(uint64_t &word) {
   }
   item_start = start;
   return true;
+}
+
+bool ByteReader::getBytes(void *out, size_t count) {
+  if (!fits(count)) return false;
+  if (count > 0) std::memcpy(out, data + offset, count);
+  offset += count;
+  return true;
+}
+
+bool ByteReader::fits(size_t count) {
+  if (failed) return false;
+  item_start = offset;
+  if (count <= size - offset) return true;
+  cut_short = true;
+  return fail("truncated");
 }
 
 bool ByteReader::atEnd() const { return offset == size; }

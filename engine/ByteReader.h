@@ -28,6 +28,10 @@ class ByteReader {
   /// An 8-byte little-endian word.
   bool getWord64(uint64_t &word);
 
+  /// size raw bytes into data; false when fewer are left.
+  bool getBytes(void *data, size_t size);
+  /// Whether size more bytes are left; when not, the bytes are cut short.
+  bool fits(size_t size);
   /// Whether every byte has been read.
   bool atEnd() const;
   /// The bytes read so far.

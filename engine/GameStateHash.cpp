@@ -1,5 +1,6 @@
 #include "GameStateHash.h"
 
+#include "HashingArchive.h"
 #include "Object.h"
 #include "ObjectList.h"
 #include "ObjectListIterator.h"
@@ -11,12 +12,13 @@ namespace bw {
 
 uint64_t hashGameState() {
   StateHash hash;
+  HashingArchive archive(hash);
   const ObjectList objects = WorldManager::getInstance().getAllObjects();
   hash.add(static_cast<int64_t>(objects.getCount()));
   for (ObjectListIterator it(&objects); !it.isDone(); it.next()) {
-    it.currentObject()->addToHash(hash);
+    it.currentObject()->describeState(archive);
   }
-  RandomSource::getInstance().addToHash(hash);
+  RandomSource::getInstance().describeState(archive);
   return hash.digest();
 }
 

@@ -7,7 +7,7 @@
 #include "GraphicsManager.h"
 #include "LogManager.h"
 #include "Sprite.h"
-#include "StateHash.h"
+#include "StateArchive.h"
 #include "WorldManager.h"
 
 namespace bw {
@@ -46,8 +46,7 @@ Object::Object()
       sprite_slowdown_count(0),
       box(),
       grid_slot(-1) {
-  static int id_count = 0;
-  id = ++id_count;
+  id = WorldManager::getInstance().takeId();
   WorldManager::getInstance().insertObject(this);
 }
 
@@ -69,25 +68,41 @@ void Object::draw() {
   sprite_slowdown_count = count;
 }
 
-void Object::addToHash(StateHash &hash) const {
-  hash.add(type);
-  hash.add(static_cast<int64_t>(position.getX()));
-  hash.add(static_cast<int64_t>(position.getY()));
-  hash.add(static_cast<int64_t>(altitude));
-  hash.add(x_velocity);
-  hash.add(x_velocity_countdown);
-  hash.add(y_velocity);
-  hash.add(y_velocity_countdown);
-  hash.add(static_cast<int64_t>(solidness));
-  hash.add(sprite != nullptr ? sprite->getLabel() : std::string());
-  hash.add(static_cast<int64_t>(centered));
-  hash.add(static_cast<int64_t>(sprite_index));
-  hash.add(static_cast<int64_t>(sprite_slowdown));
-  hash.add(static_cast<int64_t>(sprite_slowdown_count));
-  hash.add(static_cast<int64_t>(box.getCorner().getX()));
-  hash.add(static_cast<int64_t>(box.getCorner().getY()));
-  hash.add(static_cast<int64_t>(box.getHorizontal()));
-  hash.add(static_cast<int64_t>(box.getVertical()));
+void Object::describeState(StateArchive &archive) {
+  archive.value(type);
+  archive.value(position);
+  archive.value(altitude);
+  archive.value(x_velocity);
+  archive.value(x_velocity_countdown);
+  archive.value(y_velocity);
+  archive.value(y_velocity_countdown);
+  archive.enumeration(solidness);
+  describeSprite(archive);
+  archive.value(centered);
+  archive.value(sprite_index);
+  archive.value(sprite_slowdown);
+  archive.value(sprite_slowdown_count);
+  archive.value(box);
+}
+
+Sprite *Object::ownSprite() { return nullptr; }
+
+void Object::describeSprite(StateArchive &archive) {
+  Sprite *own = ownSprite();
+  bool shows_own = own != nullptr && sprite == own;
+  if (archive.isSnapshot()) archive.value(shows_own);
+  Sprite *shown = sprite;
+  // The hash names every sprite by label; a snapshot names an own sprite by the flag alone.
+  if (!shows_own || !archive.isSnapshot()) archive.sprite(shown);
+  if (!archive.isRestoring()) return;
+  if (shows_own && own == nullptr) {
+    archive.fail("an object of a class without a sprite of its own shows one");
+    return;
+  }
+  if (shows_own) shown = own;
+  if (shown == sprite) return;
+  sprite = shown;
+  sprite_mark = sprite != nullptr ? sprite->shown_mark : nullptr;
 }
 
 void Object::setId(int new_id) { id = new_id; }

@@ -11,7 +11,7 @@ namespace bw {
 
 class Event;
 class Sprite;
-class StateHash;
+class StateArchive;
 
 const std::string UNDEFINED_OBJECT = "bw::undefined";
 
@@ -35,9 +35,10 @@ class Object {
   virtual int eventHandler(const Event *event);
   /// Draws the current sprite frame and advances the animation.
   virtual void draw();
-  /// Adds what the object's future depends on to a state hash: its place, motion,
-  /// picture and solidness. A game class adds its own counters after these.
-  virtual void addToHash(StateHash &hash) const;
+  /// Describes what the object's future depends on, for the state hash and for snapshots:
+  /// its place, motion, picture and solidness. A class of the game calls its base's, then
+  /// describes its own fields after these, always in the same order.
+  virtual void describeState(StateArchive &archive);
 
   /// Sets the object's identity; the world manager gives every object its own.
   void setId(int id);
@@ -103,8 +104,16 @@ class Object {
   /// The collision and culling box, relative to the position.
   Box getBox() const;
 
+ protected:
+  /// A sprite the object owns rather than the resource manager (so it has no label of its
+  /// own); a snapshot shows it again when the object was showing it. Null for none.
+  virtual Sprite *ownSprite();
+
  private:
   friend class SpatialGrid;
+
+  /// The sprite shown, in a description: by label, or as the object's own.
+  void describeSprite(StateArchive &archive);
 
   int id;
   std::string type;

@@ -1,8 +1,6 @@
 #include "RandomSource.h"
 
-#include <cstdint>
-
-#include "StateHash.h"
+#include "StateArchive.h"
 
 namespace bw {
 
@@ -25,10 +23,20 @@ void RandomSource::seed(unsigned int new_seed) {
   initstate_r(new_seed, state, STATE_SIZE, &data);
 }
 
-void RandomSource::addToHash(StateHash &hash) const {
-  hash.addBytes(state, STATE_SIZE);
-  hash.add(static_cast<int64_t>(data.fptr - data.state));
-  hash.add(static_cast<int64_t>(data.rptr - data.state));
+void RandomSource::describeState(StateArchive &archive) {
+  archive.bytes(state, STATE_SIZE);
+  int front = static_cast<int>(data.fptr - data.state);
+  int rear = static_cast<int>(data.rptr - data.state);
+  archive.value(front);
+  archive.value(rear);
+  if (!archive.isRestoring()) return;
+  const int degree = static_cast<int>(data.end_ptr - data.state);
+  if (front < 0 || front >= degree || rear < 0 || rear >= degree) {
+    archive.fail("the random source's offsets are out of its state");
+    return;
+  }
+  data.fptr = data.state + front;
+  data.rptr = data.state + rear;
 }
 
 }  // namespace bw

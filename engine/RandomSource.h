@@ -5,7 +5,7 @@
 
 namespace bw {
 
-class StateHash;
+class StateArchive;
 
 /// The game's own sequence of random numbers. Nothing else draws from it (unlike rand(),
 /// which any library may call), so a game replays the same way from the same input.
@@ -21,8 +21,9 @@ class RandomSource {
   int next();
   /// Starts the sequence again; seed 1 gives the sequence an unseeded rand() draws.
   void seed(unsigned int seed);
-  /// Adds where the sequence stands to a state hash.
-  void addToHash(StateHash &hash) const;
+  /// Describes where the sequence stands: the generator's state and the offsets of its two
+  /// pointers into it (the pointers themselves differ from run to run).
+  void describeState(StateArchive &archive);
 
  private:
   RandomSource();

@@ -4,6 +4,7 @@
 
 #include "Object.h"
 #include "ObjectList.h"
+#include "ObjectListIterator.h"
 #include "utility.h"
 
 namespace bw {
@@ -115,6 +116,18 @@ void SpatialGrid::update(Object *object) {
   entry.right = right;
   entry.bottom = bottom;
   file(slot);
+}
+
+void SpatialGrid::refile(const ObjectList &objects) {
+  for (const Entry &entry : entries) {
+    if (entry.object != nullptr) entry.object->grid_slot = -1;
+  }
+  entries.clear();
+  spots.clear();
+  free_slots.clear();
+  for (std::vector<int> &slots : buckets) slots.clear();
+  next_order = 0;
+  for (ObjectListIterator it(&objects); !it.isDone(); it.next()) insert(it.currentObject());
 }
 
 void SpatialGrid::findCollisions(const Object *object, Box box, ObjectList &result) const {

@@ -29,6 +29,9 @@ class SpatialGrid {
   void remove(Object *object);
   /// Files the object again after a change of its position, box or solidness.
   void update(Object *object);
+  /// Forgets every object and files the objects again in the list's order (after the world
+  /// took another order, or objects changed behind its back).
+  void refile(const ObjectList &objects);
 
   /// Appends to result, in list order, the solid objects other than object whose world
   /// boxes intersect box: what a walk over the world's list would find.

@@ -27,7 +27,7 @@ Color Sprite::getColor() const { return color; }
 
 void Sprite::setColor(Color new_color) { color = new_color; }
 
-std::string Sprite::getLabel() const { return label; }
+const std::string &Sprite::getLabel() const { return label; }
 
 void Sprite::setLabel(std::string new_label) { label = std::move(new_label); }
 

@@ -36,7 +36,7 @@ class Sprite {
   /// Sets the colour the frames are drawn in.
   void setColor(Color color);
   /// The name the sprite is stored under.
-  std::string getLabel() const;
+  const std::string &getLabel() const;
   /// Sets the name the sprite is stored under.
   void setLabel(std::string label);
   /// The frames held.

@@ -22,7 +22,7 @@ bool onScreen(Position position) {
 
 }  // namespace
 
-WorldManager::WorldManager() : followed_object(nullptr) {
+WorldManager::WorldManager() : followed_object(nullptr), last_id(0), restoring(false) {
   setType("WorldManager");
   setBoundary(Box(Position(0, 0), 160, 48));
 }
@@ -73,6 +73,13 @@ int WorldManager::removeObject(Object *object) {
 }
 
 void WorldManager::objectChanged(Object *object) { grid.update(object); }
+
+int WorldManager::takeId() { return ++last_id; }
+
+void WorldManager::reorder(const ObjectList &order) {
+  all_objects = order;
+  grid.refile(all_objects);
+}
 
 ObjectList WorldManager::getAllObjects() const { return all_objects; }
 
@@ -193,5 +200,9 @@ int WorldManager::setViewFollowing(Object *object) {
   setViewPosition(object->getPosition());
   return 0;
 }
+
+Object *WorldManager::getViewFollowing() const { return followed_object; }
+
+bool WorldManager::isRestoring() const { return restoring; }
 
 }  // namespace bw

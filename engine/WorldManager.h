@@ -57,21 +57,37 @@ class WorldManager : public Manager {
   void setViewPosition(Position where);
   /// Follows the object (null stops following); -1 when it is not in the world.
   int setViewFollowing(Object *object);
+  /// The object the view follows; null for none.
+  Object *getViewFollowing() const;
+
+  /// True while a snapshot puts the world back. Objects are then made and deleted only to
+  /// match the snapshot, which restores every object's state and the game's shared state
+  /// afterwards: constructors and destructors must not act on anything but their own object
+  /// (no other objects made or told, no events, no shared state changed) while it is true.
+  bool isRestoring() const;
 
  private:
   friend class Object;
+  friend class WorldSnapshot;
 
   WorldManager();
   /// Called by an object whose position, box or solidness has changed.
   void objectChanged(Object *object);
   /// Deletes the marked objects, and those marked by their destructors.
   void deleteMarked();
+  /// The id for a new object: one more than the last given.
+  int takeId();
+  /// Takes the objects' order from order (the same objects) and files them again in it.
+  void reorder(const ObjectList &order);
 
   ObjectList all_objects;
   ObjectList to_delete;
   Box boundary;
   Box view;
   Object *followed_object;
+  /// The last id given to an object.
+  int last_id;
+  bool restoring;
   /// Finds collision candidates near a box instead of walking the whole list.
   SpatialGrid grid;
 };

@@ -5,7 +5,7 @@
 #include "EventOut.h"
 #include "ResourceManager.h"
 #include "Sprite.h"
-#include "StateHash.h"
+#include "StateArchive.h"
 #include "WorldManager.h"
 #include "game_utility.h"
 
@@ -47,8 +47,8 @@ FACING Bullet::getFacing() const { return facing; }
 
 bw::Color Bullet::getColor() const { return color; }
 
-void Bullet::addToHash(bw::StateHash &hash) const {
-  Object::addToHash(hash);
-  hash.add(static_cast<int64_t>(facing));
-  hash.add(static_cast<int64_t>(color));
+void Bullet::describeState(bw::StateArchive &archive) {
+  Object::describeState(archive);
+  archive.enumeration(facing);
+  archive.enumeration(color);
 }

@@ -15,7 +15,7 @@ class Bullet : public bw::Object {
   int eventHandler(const bw::Event *event) override;
   /// Paints the shared sprite in this bullet's colour, then draws it.
   void draw() override;
-  void addToHash(bw::StateHash &hash) const override;
+  void describeState(bw::StateArchive &archive) override;
 
   /// True when the object's box reaches past the bullet's column on its side of flight.
   bool headingTowards(const bw::Object *object) const;

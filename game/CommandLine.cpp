@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "NetMessage.h"
+#include "RollbackCheck.h"
 
 namespace {
 
 cxxopts::Options programOptions() {
   cxxopts::Options options("pirates", "Pirates of Brimwick: two pirates, one keyboard.");
   options.custom_help(
-      "[--record FILE | --replay FILE [--verify] | --host [[ADDRESS:]PORT] | --join "
+      "[--record FILE | --replay FILE [--verify [--check-rollback N]] | --host [[ADDRESS:]PORT] | "
+      "--join "
       "HOST[:PORT]]");
   options.add_options()  //
       ("record", "Record the game into FILE as it is played", cxxopts::value<std::string>(),
@@ -20,6 +22,10 @@ cxxopts::Options programOptions() {
       ("replay", "Play the game recorded in FILE in the window (Escape stops it)",
        cxxopts::value<std::string>(), "FILE")                                             //
       ("verify", "With --replay: check the replay without a window, as fast as it goes")  //
+      ("check-rollback",
+       "With --verify: at every frame, go back N frames (1 to 15) and play them again, checking "
+       "that the world comes back the same",
+       cxxopts::value<int>(), "N")  //
       ("host", "Host a game for a second player on another machine (port 27315 unless given)",
        cxxopts::value<std::string>()->implicit_value(""), "[ADDRESS:]PORT")              //
       ("join", "Join the game of a host", cxxopts::value<std::string>(), "HOST[:PORT]")  //
@@ -53,7 +59,12 @@ bool looksLikeIpv6(const std::string &text) {
 }  // namespace
 
 CommandLine::CommandLine()
-    : verify(false), host(false), join(false), port(bw::net::DEFAULT_PORT), no_window(false) {}
+    : verify(false),
+      rollback_depth(0),
+      host(false),
+      join(false),
+      port(bw::net::DEFAULT_PORT),
+      no_window(false) {}
 
 CommandLine::Action CommandLine::parse(int argc, const char *const argv[]) {
   cxxopts::Options options = programOptions();
@@ -64,8 +75,8 @@ CommandLine::Action CommandLine::parse(int argc, const char *const argv[]) {
     const cxxopts::ParseResult result =
         options.parse(static_cast<int>(joined.size()), joined.data());
     const std::vector<std::string> &unmatched = result.unmatched();
-    for (const char *name : {"record", "replay", "verify", "help", "version", "host", "join",
-                             "local-input", "no-window"}) {
+    for (const char *name : {"record", "replay", "verify", "check-rollback", "help", "version",
+                             "host", "join", "local-input", "no-window"}) {
       if (result.count(name) > 1) {
         error = std::string("--") + name + " is given more than once";
         return USAGE_ERROR;
@@ -77,6 +88,14 @@ CommandLine::Action CommandLine::parse(int argc, const char *const argv[]) {
     if (result.count("replay")) replay_path = result["replay"].as<std::string>();
     if (result.count("local-input")) local_input_path = result["local-input"].as<std::string>();
     verify = result.count("verify") > 0;
+    if (result.count("check-rollback")) {
+      rollback_depth = result["check-rollback"].as<int>();
+      if (rollback_depth < 1 || rollback_depth > bw::RollbackCheck::MAX_DEPTH) {
+        error = "--check-rollback takes 1 to " + std::to_string(bw::RollbackCheck::MAX_DEPTH) +
+                " frames";
+        return USAGE_ERROR;
+      }
+    }
     no_window = result.count("no-window") > 0;
     host = result.count("host") > 0;
     join = result.count("join") > 0;
@@ -148,6 +167,8 @@ bool CommandLine::checkCombinations() {
     error = "--record and --replay cannot be used together";
   } else if (verify && replay_path.empty()) {
     error = "--verify needs --replay FILE";
+  } else if (rollback_depth > 0 && !verify) {
+    error = "--check-rollback needs --replay FILE --verify";
   } else {
     return true;
   }
@@ -159,6 +180,8 @@ const std::string &CommandLine::getRecordPath() const { return record_path; }
 const std::string &CommandLine::getReplayPath() const { return replay_path; }
 
 bool CommandLine::getVerify() const { return verify; }
+
+int CommandLine::getRollbackDepth() const { return rollback_depth; }
 
 bool CommandLine::getHost() const { return host; }
 

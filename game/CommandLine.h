@@ -22,6 +22,8 @@ class CommandLine {
   const std::string &getReplayPath() const;
   /// Check the replay without a window, as fast as it goes.
   bool getVerify() const;
+  /// With --verify: frames each rollback of the snapshot check goes back; 0 for no check.
+  int getRollbackDepth() const;
   /// Host a game for a player on another machine (getPort, getAddress: where to listen).
   bool getHost() const;
   /// Join the game of the host getAddress at getPort.
@@ -39,6 +41,7 @@ class CommandLine {
   std::string record_path;
   std::string replay_path;
   bool verify;
+  int rollback_depth;
   bool host;
   bool join;
   std::string address;

@@ -4,7 +4,8 @@
 #include "Hero.h"
 #include "Level.h"
 #include "RandomSource.h"
-#include "StateHash.h"
+#include "StateArchive.h"
+#include "WorldManager.h"
 #include "game_utility.h"
 
 namespace {
@@ -22,7 +23,11 @@ Foe::Foe() : decision_count(0), state() {
   setAltitude(2);
 }
 
-Foe::~Foe() { Level::getCurrentLevel()->decrementFoeCount(); }
+Foe::~Foe() {
+  if (!bw::WorldManager::getInstance().isRestoring()) {
+    Level::getCurrentLevel()->decrementFoeCount();
+  }
+}
 
 void Foe::useSpriteSet(const std::string &base) {
   ActorSteps::nameSpriteSet(state, base);
@@ -112,10 +117,10 @@ void Foe::shoot() {
   }
 }
 
-void Foe::addToHash(bw::StateHash &hash) const {
-  Object::addToHash(hash);
-  hash.add(static_cast<int64_t>(decision_count));
-  hash.add(static_cast<int64_t>(state.action_count));
-  hash.add(static_cast<int64_t>(state.facing));
-  hash.add(static_cast<int64_t>(state.action));
+void Foe::describeState(bw::StateArchive &archive) {
+  Object::describeState(archive);
+  archive.value(decision_count);
+  archive.value(state.action_count);
+  archive.enumeration(state.facing);
+  archive.value(state.action);
 }

@@ -16,7 +16,7 @@ class Foe : public bw::Object {
   ~Foe() override;
 
   int eventHandler(const bw::Event *event) override;
-  void addToHash(bw::StateHash &hash) const override;
+  void describeState(bw::StateArchive &archive) override;
   /// Decides when idle, then runs one step of the action.
   virtual void onStep();
   /// Chooses the action and facing of the next action and restarts its step count.

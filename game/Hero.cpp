@@ -8,7 +8,7 @@
 #include "ResourceManager.h"
 #include "Sound.h"
 #include "Sprite.h"
-#include "StateHash.h"
+#include "StateArchive.h"
 #include "WorldManager.h"
 
 namespace {
@@ -34,7 +34,11 @@ Hero::Hero() : state(), player(0), bullets(3) {
   setAltitude(3);
 }
 
-Hero::~Hero() { Level::getCurrentLevel()->heroHasDied(this); }
+Hero::~Hero() {
+  if (!bw::WorldManager::getInstance().isRestoring()) {
+    Level::getCurrentLevel()->heroHasDied(this);
+  }
+}
 
 void Hero::useSpriteSet(const std::string &base, int player_number, const char *missing_message) {
   ActorSteps::nameSpriteSet(state, base);
@@ -172,11 +176,11 @@ bw::Color Hero::spriteColor() const {
   return shown ? shown->getColor() : bw::WHITE;
 }
 
-void Hero::addToHash(bw::StateHash &hash) const {
-  Object::addToHash(hash);
-  hash.add(static_cast<int64_t>(player));
-  hash.add(static_cast<int64_t>(state.action_count));
-  hash.add(static_cast<int64_t>(state.facing));
-  hash.add(static_cast<int64_t>(state.action));
-  hash.add(static_cast<int64_t>(bullets));
+void Hero::describeState(bw::StateArchive &archive) {
+  Object::describeState(archive);
+  archive.value(player);
+  archive.value(state.action_count);
+  archive.enumeration(state.facing);
+  archive.value(state.action);
+  archive.value(bullets);
 }

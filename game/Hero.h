@@ -20,7 +20,7 @@ class Hero : public bw::Object {
   int eventHandler(const bw::Event *event) override;
   /// The sprite, then one "=>" marker per shot left on the player's row.
   void draw() override;
-  void addToHash(bw::StateHash &hash) const override;
+  void describeState(bw::StateArchive &archive) override;
   /// Turns a key into an action; the base hero has no keys.
   virtual void kbd(const bw::EventKeyboard *event);
 

@@ -8,7 +8,7 @@
 #include "LogManager.h"
 #include "ResourceManager.h"
 #include "Sprite.h"
-#include "StateHash.h"
+#include "StateArchive.h"
 #include "WorldManager.h"
 
 namespace {
@@ -29,6 +29,9 @@ Instruction::Instruction() : advanced(false), started(false) {
   setSprite(page, true);
   const bw::Box boundary = bw::WorldManager::getInstance().getBoundary();
   setPosition(bw::Position(boundary.getHorizontal() / 2 - 9, boundary.getVertical() / 2 - 3));
+  if (bw::WorldManager::getInstance().isRestoring()) {
+    return;
+  }
   for (int i = 0; i < 4; i++) {
     new Dolphin;
   }
@@ -63,8 +66,8 @@ int Instruction::eventHandler(const bw::Event *event) {
   return 1;
 }
 
-void Instruction::addToHash(bw::StateHash &hash) const {
-  Object::addToHash(hash);
-  hash.add(static_cast<int64_t>(advanced));
-  hash.add(static_cast<int64_t>(started));
+void Instruction::describeState(bw::StateArchive &archive) {
+  Object::describeState(archive);
+  archive.value(advanced);
+  archive.value(started);
 }

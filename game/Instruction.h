@@ -10,7 +10,7 @@ class Instruction : public bw::Object {
   Instruction();
 
   int eventHandler(const bw::Event *event) override;
-  void addToHash(bw::StateHash &hash) const override;
+  void describeState(bw::StateArchive &archive) override;
 
  private:
   bool advanced;

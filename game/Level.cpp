@@ -9,7 +9,7 @@
 #include "Hero2.h"
 #include "LogManager.h"
 #include "ResourceManager.h"
-#include "StateHash.h"
+#include "StateArchive.h"
 #include "WorldManager.h"
 
 Level *Level::current_level = nullptr;
@@ -22,11 +22,13 @@ Level::Level()
       blank_sprite(1) {
   setSolidness(bw::INTANGIBLE);
   setAltitude(3);
-  current_level = this;
+  if (!bw::WorldManager::getInstance().isRestoring()) {
+    current_level = this;
+  }
 }
 
 Level::~Level() {
-  if (!bw::GameManager::getInstance().getGameOver()) {
+  if (leadsOn()) {
     EventLevelUp event;
     bw::WorldManager::getInstance().onEvent(&event);
   }
@@ -114,6 +116,9 @@ bool Level::showTitle(const std::string &label) {
 }
 
 void Level::setColors(bw::Color background, bw::Color ground) {
+  if (bw::WorldManager::getInstance().isRestoring()) {
+    return;
+  }
   bw::GraphicsManager::getInstance().setBackgroundColor(background);
   bw::Sprite *ground_sprite = bw::ResourceManager::getInstance().getSprite("ground");
   if (ground_sprite) {
@@ -126,8 +131,27 @@ void Level::shiftLeft(bw::Object *foe, int columns) {
   foe->setPosition(bw::Position(at.getX() - columns, at.getY()));
 }
 
-void Level::addToHash(bw::StateHash &hash) const {
-  Object::addToHash(hash);
-  hash.add(static_cast<int64_t>(foe_count));
-  hash.add(static_cast<int64_t>(level_countdown));
+void Level::describeState(bw::StateArchive &archive) {
+  Object::describeState(archive);
+  archive.value(foe_count);
+  archive.value(level_countdown);
+  archive.object(first_hero);
+  archive.object(second_hero);
+}
+
+void Level::describeShared(bw::StateArchive &archive) {
+  archive.object(current_level);
+  bw::Sprite *ground_sprite = bw::ResourceManager::getInstance().getSprite("ground");
+  bw::Color ground = ground_sprite ? ground_sprite->getColor() : bw::WHITE;
+  archive.enumeration(ground);
+  if (archive.isRestoring() && ground_sprite) {
+    ground_sprite->setColor(ground);
+  }
+}
+
+bw::Sprite *Level::ownSprite() { return &blank_sprite; }
+
+bool Level::leadsOn() {
+  return !bw::GameManager::getInstance().getGameOver() &&
+         !bw::WorldManager::getInstance().isRestoring();
 }

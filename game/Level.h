@@ -35,13 +35,21 @@ class Level : public bw::Object {
 
   /// Escape ends the game; steps run the countdown and end the game once both heroes died.
   int eventHandler(const bw::Event *event) override;
-  void addToHash(bw::StateHash &hash) const override;
+  void describeState(bw::StateArchive &archive) override;
+  /// Describes the stages' shared state: the current level and the colour a stage gave the
+  /// shared ground sprite.
+  static void describeShared(bw::StateArchive &archive);
   /// Forgets a destroyed hero of this level.
   void heroHasDied(Hero *hero);
   /// Counts one foe off; at 0 or below the level leaves the world.
   void decrementFoeCount();
 
  protected:
+  /// The blank sprite shown once play starts.
+  bw::Sprite *ownSprite() override;
+  /// Whether a finishing stage leads on (the level-up event, the next stage): not once the
+  /// game is over, nor while a snapshot is restored.
+  static bool leadsOn();
   /// Shows the title sprite centred on row 4; false (logged) when it is not loaded.
   bool showTitle(const std::string &label);
   /// Sets the background and the shared ground sprite's colour.

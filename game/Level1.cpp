@@ -1,7 +1,6 @@
 #include "Level1.h"
 
 #include "Foe.h"
-#include "GameManager.h"
 #include "Level2.h"
 
 Level1::Level1() {
@@ -12,7 +11,7 @@ Level1::Level1() {
 }
 
 Level1::~Level1() {
-  if (!bw::GameManager::getInstance().getGameOver()) {
+  if (leadsOn()) {
     new Level2;
   }
 }

@@ -3,13 +3,12 @@
 #include "Corporal.h"
 #include "Dolphin.h"
 #include "Foe.h"
-#include "GameManager.h"
 #include "Level3.h"
 
 Level2::Level2() { showTitle("the_forecastle"); }
 
 Level2::~Level2() {
-  if (!bw::GameManager::getInstance().getGameOver()) {
+  if (leadsOn()) {
     new Level3;
   }
 }

@@ -2,13 +2,12 @@
 
 #include "Corporal.h"
 #include "Dolphin.h"
-#include "GameManager.h"
 #include "Level4.h"
 
 Level3::Level3() { showTitle("the_deck"); }
 
 Level3::~Level3() {
-  if (!bw::GameManager::getInstance().getGameOver()) {
+  if (leadsOn()) {
     new Level4;
   }
 }

@@ -2,7 +2,6 @@
 
 #include "Corporal.h"
 #include "Foe.h"
-#include "GameManager.h"
 #include "Level5.h"
 
 Level4::Level4() {
@@ -13,7 +12,7 @@ Level4::Level4() {
 }
 
 Level4::~Level4() {
-  if (!bw::GameManager::getInstance().getGameOver()) {
+  if (leadsOn()) {
     new Level5;
   }
 }

@@ -2,13 +2,12 @@
 
 #include "Corporal.h"
 #include "Foe.h"
-#include "GameManager.h"
 #include "LevelWin.h"
 
 Level5::Level5() { showTitle("the_hold"); }
 
 Level5::~Level5() {
-  if (!bw::GameManager::getInstance().getGameOver()) {
+  if (leadsOn()) {
     new LevelWin;
   }
 }

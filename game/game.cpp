@@ -3,9 +3,22 @@
 #include <cstdio>
 #include <string>
 
+#include "Bullet.h"
+#include "Corporal.h"
+#include "Dolphin.h"
 #include "GraphicsManager.h"
+#include "Ground.h"
+#include "Hero1.h"
+#include "Hero2.h"
 #include "Instruction.h"
+#include "Level1.h"
+#include "Level2.h"
+#include "Level3.h"
+#include "Level4.h"
+#include "Level5.h"
+#include "LevelWin.h"
 #include "ResourceManager.h"
+#include "SnapshotRegistry.h"
 #include "Sprite.h"
 
 namespace {
@@ -82,6 +95,28 @@ void loadResources() {
   failed |= resources.loadSound("sounds/Gunshot.wav", "gunshot");
   failed |= resources.loadSound("sounds/Swing.wav", "swing");
   reportFailure(failed);
+}
+
+void registerSnapshotClasses() {
+  bw::SnapshotRegistry &registry = bw::SnapshotRegistry::getInstance();
+  registry.addClass<Instruction>("Instruction");
+  registry.addClass<Dolphin>("Dolphin");
+  registry.addClass<Ground>("Ground");
+  registry.addClass<Level>("Level");
+  registry.addClass<Level1>("Level1");
+  registry.addClass<Level2>("Level2");
+  registry.addClass<Level3>("Level3");
+  registry.addClass<Level4>("Level4");
+  registry.addClass<Level5>("Level5");
+  registry.addClass<LevelWin>("LevelWin");
+  registry.addClass<Hero>("Hero");
+  registry.addClass<Hero1>("Hero1");
+  registry.addClass<Hero2>("Hero2");
+  registry.addClass<Foe>("Foe");
+  registry.addClass<Corporal>("Corporal");
+  registry.addClass<Bullet>("Bullet",
+                            [] { return new Bullet(FACING_RIGHT, bw::Position(), bw::WHITE); });
+  registry.addShared("stages", Level::describeShared);
 }
 
 void populateWorld() { new Instruction; }

@@ -4,6 +4,8 @@
 /// Loads every sprite, sound and the music under the labels the game objects use;
 /// prints a notice on standard output when something failed.
 void loadResources();
+/// Tells world snapshots every class of object of the game and the game's shared state.
+void registerSnapshotClasses();
 /// Puts the opening instruction screen into the world.
 void populateWorld();
 

@@ -12,6 +12,7 @@
 #include "Program.h"
 #include "ReplayPlayer.h"
 #include "ReplayRecorder.h"
+#include "RollbackCheck.h"
 #include "StateHash.h"
 #include "game.h"
 #include "paths.h"
@@ -137,16 +138,26 @@ int main(int argc, char *argv[]) {
     log_manager.writeLog("Recording into %s", record_path.c_str());
     game_manager.setSession(&recorder);
   }
+  registerSnapshotClasses();
   populateWorld();
 
   startThemeMusic();
 
   const auto start = std::chrono::steady_clock::now();
-  game_manager.run();
+  bool rollback_differs = false;
+  if (command_line.getRollbackDepth() > 0) {
+    bw::RollbackCheck check(player, command_line.getRollbackDepth());
+    rollback_differs = !check.run();
+    if (rollback_differs) report(check.getMessage());
+  } else {
+    game_manager.run();
+  }
   const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
 
   int status = EXIT_OK;
-  if (!replay_path.empty()) {
+  if (rollback_differs) {
+    status = EXIT_DIFFERS;
+  } else if (!replay_path.empty()) {
     player.finish();
     status = replayStatus(player, replay_path, command_line.getVerify(), taken.count());
   } else if (!record_path.empty()) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "HashingArchive.h"
 #include "RandomSource.h"
 #include "StateHash.h"
 
@@ -15,7 +16,8 @@ std::vector<int> draw(int count) {
 
 uint64_t hashOfSource() {
   bw::StateHash hash;
-  bw::RandomSource::getInstance().addToHash(hash);
+  bw::HashingArchive archive(hash);
+  bw::RandomSource::getInstance().describeState(archive);
   return hash.digest();
 }
 
