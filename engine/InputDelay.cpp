@@ -14,4 +14,9 @@ int inputDelayFor(uint32_t round_trip_ms, int frame_time_ms) {
   return static_cast<int>(std::clamp<int64_t>(crossing + 3, 3, net::MAX_INPUT_DELAY));
 }
 
+int rollbackDelayFor(uint32_t round_trip_ms) {
+  if (round_trip_ms < 50) return 0;
+  return round_trip_ms < 100 ? 1 : 2;
+}
+
 }  // namespace bw

@@ -55,8 +55,6 @@ NetHandshake::Result NetHandshake::poll() {
     // The joiner starts when the START reaches it, half a round trip after it was sent: the
     // host starts then too, so that both sides play in step from the first frame.
     if (is_host && now < start_at) return result;
-    LogManager::getInstance().writeLog("Network: input delay %d frames (round trip %u ms)",
-                                       input_delay, link.roundTrip());
     result = AGREED;
     return result;
   }

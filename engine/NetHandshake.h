@@ -59,7 +59,7 @@ class NetHandshake : public FrameSession {
 
   /// How the handshake stands.
   Result getResult() const;
-  /// The input delay in frames both sides play with, once AGREED.
+  /// The input delay in frames both sides play with in lockstep, once AGREED.
   int getInputDelay() const;
   /// Why the handshake failed.
   const std::string &getMessage() const;

@@ -74,6 +74,8 @@ void PeerSession::finish() {
   }
 }
 
+const InputExchange &PeerSession::getExchange() const { return exchange; }
+
 void PeerSession::takeLocalInput(int frame, const InputFrame &window_input) {
   InputFrame sample;
   if (local_source) {

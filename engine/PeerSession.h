@@ -41,13 +41,14 @@ class PeerSession : public FrameSession {
   void readWindowFrom(std::function<InputFrame()> window);
   /// After the loop: gives the other side the input it still needs to reach the same end,
   /// for a while, then tells it that this side has gone.
-  void finish();
+  virtual void finish();
+  /// How the game stands and why it ended.
+  const InputExchange &getExchange() const;
 
  protected:
   /// A session over the link, timed by `time`, whose protocol is exchange, that maps this
   /// side's keys with key_map.
   PeerSession(NetLink &link, const TimeSource &time, InputExchange &exchange, KeyMap key_map);
-  ~PeerSession() override = default;
 
   /// Hands this frame's input of this side (the window's, with what came while waiting, or
   /// the local source's) to the exchange, takes in what the link holds, and gives a little

@@ -40,15 +40,18 @@ bool Rollback::frameInput(int frame, InputFrame &input) {
 void Rollback::frameDone(int frame) { played(frame); }
 
 void Rollback::finish() {
+  ResourceManager::getInstance().setSoundLedger(nullptr);
   tellConfirmed();
   // The recorder ends on the last confirmed frame: the world goes back there.
   if (core.getPlayed() > core.getConfirmed() && !saves.restore(core.getConfirmed() % WORLD_SLOTS)) {
-    LogManager::getInstance().writeLog("Rollback: the world could not be put back to its last "
-                                       "confirmed frame");
+    LogManager::getInstance().writeLog(
+        "Rollback: the world could not be put back to its last "
+        "confirmed frame");
   }
   LogManager::getInstance().writeLog(
       "Rollback: %lld rollbacks (longest %lld frames), %lld frames replayed, %lld frames waited",
-      static_cast<long long>(core.getRollbacks()), static_cast<long long>(core.getLongestRollback()),
+      static_cast<long long>(core.getRollbacks()),
+      static_cast<long long>(core.getLongestRollback()),
       static_cast<long long>(core.getReplayedFrames()),
       static_cast<long long>(core.getWaitedFrames()));
   PeerSession::finish();

@@ -45,7 +45,7 @@ class Rollback : public PeerSession {
   void frameDone(int frame) override;
   /// After the loop: puts the world back to the last confirmed frame, so that a recorder
   /// ends on it, logs the rollbacks, then ends as PeerSession does.
-  void finish();
+  void finish() override;
 
   /// The protocol's state: how the game stands and why it ended.
   const RollbackCore &getCore() const;

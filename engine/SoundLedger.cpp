@@ -26,9 +26,10 @@ bool SoundLedger::mayStart(const std::string &label) {
 }
 
 void SoundLedger::forgetBefore(int64_t first_kept) {
-  entries.erase(std::remove_if(entries.begin(), entries.end(),
-                               [first_kept](const Entry &entry) { return entry.frame < first_kept; }),
-                entries.end());
+  entries.erase(
+      std::remove_if(entries.begin(), entries.end(),
+                     [first_kept](const Entry &entry) { return entry.frame < first_kept; }),
+      entries.end());
 }
 
 }  // namespace bw

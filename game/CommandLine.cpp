@@ -32,7 +32,14 @@ cxxopts::Options programOptions() {
       ("local-input", "With --host or --join: this side's keys from a replay file",
        cxxopts::value<std::string>(), "FILE")                                 //
       ("no-window", "With --host or --join: play without a window or sound")  //
-      ("help", "Print this help and exit")                                    //
+      ("lockstep",
+       "With --host or --join: wait for the other side's keys instead of predicting them (keys "
+       "take effect later; for slow machines)")  //
+      ("input-delay",
+       "With --host or --join: play this side's keys N frames after they are pressed (0 to 15; "
+       "chosen by the round trip unless given)",
+       cxxopts::value<int>(), "N")          //
+      ("help", "Print this help and exit")  //
       ("version", "Print the version and exit");
   return options;
 }
@@ -64,7 +71,9 @@ CommandLine::CommandLine()
       host(false),
       join(false),
       port(bw::net::DEFAULT_PORT),
-      no_window(false) {}
+      no_window(false),
+      lockstep(false),
+      input_delay(-1) {}
 
 CommandLine::Action CommandLine::parse(int argc, const char *const argv[]) {
   cxxopts::Options options = programOptions();
@@ -75,8 +84,9 @@ CommandLine::Action CommandLine::parse(int argc, const char *const argv[]) {
     const cxxopts::ParseResult result =
         options.parse(static_cast<int>(joined.size()), joined.data());
     const std::vector<std::string> &unmatched = result.unmatched();
-    for (const char *name : {"record", "replay", "verify", "check-rollback", "help", "version",
-                             "host", "join", "local-input", "no-window"}) {
+    for (const char *name :
+         {"record", "replay", "verify", "check-rollback", "help", "version", "host", "join",
+          "local-input", "no-window", "lockstep", "input-delay"}) {
       if (result.count(name) > 1) {
         error = std::string("--") + name + " is given more than once";
         return USAGE_ERROR;
@@ -97,6 +107,14 @@ CommandLine::Action CommandLine::parse(int argc, const char *const argv[]) {
       }
     }
     no_window = result.count("no-window") > 0;
+    lockstep = result.count("lockstep") > 0;
+    if (result.count("input-delay")) {
+      input_delay = result["input-delay"].as<int>();
+      if (input_delay < 0 || input_delay > bw::net::MAX_INPUT_DELAY) {
+        error = "--input-delay takes 0 to " + std::to_string(bw::net::MAX_INPUT_DELAY) + " frames";
+        return USAGE_ERROR;
+      }
+    }
     host = result.count("host") > 0;
     join = result.count("join") > 0;
     if ((result.count("record") && record_path.empty()) ||
@@ -161,8 +179,10 @@ bool CommandLine::checkCombinations() {
     error =
         "a network game cannot be recorded or replayed by option (it is recorded in the "
         "state folder)";
-  } else if (!network && (!local_input_path.empty() || no_window)) {
-    error = "--local-input and --no-window need --host or --join";
+  } else if (!network && (!local_input_path.empty() || no_window || lockstep || input_delay >= 0)) {
+    error = "--local-input, --no-window, --lockstep and --input-delay need --host or --join";
+  } else if (lockstep && input_delay >= 0) {
+    error = "--input-delay is for rollback play: in lockstep the host chooses the delay";
   } else if (!record_path.empty() && !replay_path.empty()) {
     error = "--record and --replay cannot be used together";
   } else if (verify && replay_path.empty()) {
@@ -194,6 +214,10 @@ int CommandLine::getPort() const { return port; }
 const std::string &CommandLine::getLocalInputPath() const { return local_input_path; }
 
 bool CommandLine::getNoWindow() const { return no_window; }
+
+bool CommandLine::getLockstep() const { return lockstep; }
+
+int CommandLine::getInputDelay() const { return input_delay; }
 
 const std::string &CommandLine::getError() const { return error; }
 

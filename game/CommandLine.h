@@ -34,6 +34,10 @@ class CommandLine {
   const std::string &getLocalInputPath() const;
   /// In a network game: no window and no sound.
   bool getNoWindow() const;
+  /// In a network game: play in lockstep, with the host's input delay, instead of rollback.
+  bool getLockstep() const;
+  /// In a rollback game: this side's input delay in frames; -1 to choose it by round trip.
+  int getInputDelay() const;
   const std::string &getError() const;
   std::string usage() const;
 
@@ -48,6 +52,8 @@ class CommandLine {
   int port;
   std::string local_input_path;
   bool no_window;
+  bool lockstep;
+  int input_delay;
   std::string error;
 
   /// Reads [ADDRESS:]PORT or HOST[:PORT] (IPv4 or a name: IPv6 forms are refused); false with

@@ -1,7 +1,9 @@
 #include "NetworkGame.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ClosingNotice.h"
 #include "CommandLine.h"
@@ -9,6 +11,7 @@
 #include "GameManager.h"
 #include "GameStateHash.h"
 #include "GraphicsManager.h"
+#include "InputDelay.h"
 #include "KeySets.h"
 #include "Lockstep.h"
 #include "LogManager.h"
@@ -16,7 +19,9 @@
 #include "Program.h"
 #include "ReplayReader.h"
 #include "ReplayRecorder.h"
+#include "Rollback.h"
 #include "SteadyTimeSource.h"
+#include "WorldSnapshot.h"
 #include "game.h"
 #include "paths.h"
 
@@ -116,19 +121,39 @@ int playOverNetwork(const CommandLine &command_line) {
 
   const int player = is_host ? 1 : 2;
   const int other_player = is_host ? 2 : 1;
-  bw::LockstepSetup setup;
+  const bool lockstep = command_line.getLockstep();
+  const uint32_t round_trip = link.roundTrip();
+  bw::ExchangeSetup setup;
   setup.side = is_host ? 0 : 1;
-  setup.input_delay = handshake.getInputDelay();
+  if (lockstep) {
+    setup.input_delay = handshake.getInputDelay();
+  } else {
+    setup.input_delay = command_line.getInputDelay() >= 0 ? command_line.getInputDelay()
+                                                          : bw::rollbackDelayFor(round_trip);
+  }
+  log.writeLog(lockstep ? "Network: playing in lockstep" : "Network: playing with rollback");
+  log.writeLog("Network: input delay %d frames (round trip %u ms)", setup.input_delay, round_trip);
   // Each side's input carries its own pirate's keys only, however it was sent.
   setup.peer_filter = [other_player](const bw::InputFrame &frame) {
     return limitToPlayerKeys(frame, other_player);
   };
   setup.state_hash = bw::hashGameState;
-  bw::Lockstep lockstep(link, clock, setup, [player](const bw::InputFrame &frame) {
+  const bw::PeerSession::KeyMap key_map = [player](const bw::InputFrame &frame) {
     return limitToPlayerKeys(toPlayerKeys(frame, player), player);
-  });
+  };
+  // Rollback keeps the world before each frame it may play again.
+  std::vector<bw::WorldSnapshot> snapshots(lockstep ? 0 : bw::Rollback::WORLD_SLOTS);
+  const bw::Rollback::WorldSaves saves = {
+      [&snapshots](int slot) { return snapshots.at(slot).save(); },
+      [&snapshots](int slot) { return snapshots.at(slot).restore(); }};
+  std::unique_ptr<bw::PeerSession> session;
+  if (lockstep) {
+    session = std::make_unique<bw::Lockstep>(link, clock, setup, key_map);
+  } else {
+    session = std::make_unique<bw::Rollback>(link, clock, setup, key_map, saves);
+  }
   if (!command_line.getLocalInputPath().empty()) {
-    lockstep.takeLocalInputFrom([&local_input](bw::InputFrame &frame) {
+    session->takeLocalInputFrom([&local_input](bw::InputFrame &frame) {
       for (;;) {
         switch (local_input.next()) {
           case bw::ReplayReader::FRAME:
@@ -142,41 +167,42 @@ int playOverNetwork(const CommandLine &command_line) {
       }
     });
   }
-  lockstep.setWaitNotice([](double) { showNotice("waiting for the other pirate"); });
+  session->setWaitNotice([](double) { showNotice("waiting for the other pirate"); });
 
   bw::ReplayRecorder recorder;
   const std::string recording = recordingPath(is_host);
   const bool recording_open = !recording.empty() && recorder.open(recording, game) == 0;
   if (recording_open) {
     log.writeLog("Recording the network game into %s", recording.c_str());
-    lockstep.alsoTell(&recorder);
+    session->alsoTell(&recorder);
   }
 
+  registerSnapshotClasses();
   populateWorld();
   startThemeMusic();
-  runSession(lockstep);
-  lockstep.finish();
+  runSession(*session);
+  session->finish();
   if (recording_open && recorder.finish() != 0) {
     report("the recording in " + recording + " is incomplete (the log says why)");
   }
-  const bw::LockstepCore &core = lockstep.getCore();
+  const bw::InputExchange &core = session->getExchange();
   log.writeLog("Network: %lld frames waited for the other pirate",
                static_cast<long long>(core.getWaitedFrames()));
 
   switch (core.getOutcome()) {
-    case bw::LockstepCore::PEER_LEFT:
+    case bw::InputExchange::PEER_LEFT:
       showClosingNotice(core.getMessage());
       return 0;
-    case bw::LockstepCore::DIFFERS:
+    case bw::InputExchange::DIFFERS:
       fprintf(stderr, "pirates: %s\n", core.getMessage().c_str());
       showClosingNotice(core.getMessage());
       return EXIT_DIFFERS;
-    case bw::LockstepCore::LOST:
+    case bw::InputExchange::LOST:
       fprintf(stderr, "pirates: %s\n", core.getMessage().c_str());
       showClosingNotice(core.getMessage());
       return EXIT_LOST;
-    case bw::LockstepCore::ENDED:
-    case bw::LockstepCore::PLAYING:
+    case bw::InputExchange::ENDED:
+    case bw::InputExchange::PLAYING:
       break;
   }
   return 0;

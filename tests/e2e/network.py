@@ -3,7 +3,8 @@
 this machine, through a relay that delays, jitters and loses datagrams or straight over
 loopback, with keys from files or from real windows. Both must play the same game (the same
 frames on screen, byte-identical recordings that --verify accepts), end together, and
-survive a lost peer, a refused peer, a busy host and hostile datagrams.
+survive a lost peer, a refused peer, a busy host and hostile datagrams. They play with
+rollback, as by default, and a long round trip is played in lockstep (--lockstep) too.
 
 Usage: network.py PROGRAM ROOT SWAP_TIMER
 SWAP_TIMER is the preloadable library that logs every buffer swap and keeps the frames of
@@ -43,6 +44,9 @@ KEY_PRESS, KEY_RELEASE = 0, 1
 
 DELAY_LINE = re.compile(r"^Network: input delay (\d+) frames \(round trip (\d+) ms\)$")
 WAITED_LINE = re.compile(r"^Network: (\d+) frames waited for the other pirate$")
+ROLLBACK_LINE = re.compile(r"^Rollback: (\d+) rollbacks \(longest (\d+) frames\), (\d+) frames "
+                           r"replayed, (\d+) frames waited$")
+MAX_PREDICTION = 8
 WAITING = "Network: waiting for the other pirate"
 LEFT = "the other pirate left"
 LOST = "nothing heard from the other pirate for 10 s"
@@ -179,6 +183,13 @@ class Side:
         found = [m for m in found if m]
         return int(found[-1].group(1)) if found else None
 
+    def rollbacks(self):
+        """(rollbacks, longest, frames replayed, frames waited) as the log gives them at the
+        end of a rollback game, or None."""
+        found = [ROLLBACK_LINE.match(line) for line in self.log()]
+        found = [m for m in found if m]
+        return tuple(int(n) for n in found[-1].groups()) if found else None
+
     def waited_frames(self):
         found = [WAITED_LINE.match(line) for line in self.log()]
         found = [m for m in found if m]
@@ -236,27 +247,27 @@ def no_difference_logged(name, sides):
               not bad, "%r" % bad[:3])
 
 
-def game_with_files(program, root, frames, port_of_joiner=None, idle_first=0):
+def game_with_files(program, root, frames, port_of_joiner=None, idle_first=0, args=()):
     """A host and a joiner without windows, each reading its keys from the winning game split
-    in two and cut after `frames` frames; the joiner connects to port_of_joiner(host's port)
-    (a relay) or straight to the host."""
+    in two and cut after `frames` frames, both with the extra `args`; the joiner connects to
+    port_of_joiner(host's port) (a relay) or straight to the host."""
     host_port = free_port()
     host_dir, join_dir = make_workdir(root), make_workdir(root)
     host_keys, join_keys = split_winning_game(program, root, host_dir, frames, idle_first)
-    host = Side(program, root, "host", host_port, ["--no-window", "--local-input", host_keys],
-                workdir=host_dir)
+    host = Side(program, root, "host", host_port,
+                ["--no-window", "--local-input", host_keys, *args], workdir=host_dir)
     join_port = port_of_joiner(host_port) if port_of_joiner else host_port
-    joiner = Side(program, root, "join", join_port, ["--no-window", "--local-input", join_keys],
-                  workdir=join_dir)
+    joiner = Side(program, root, "join", join_port,
+                  ["--no-window", "--local-input", join_keys, *args], workdir=join_dir)
     return host, joiner
 
 
 # ---- Scenarios ------------------------------------------------------------------------------
 
-def played_through_relay(name, program, root, frames, idle_first=0, **network):
-    """A game with files of `frames` frames (the first `idle_first` of them idle) through a
-    relay playing the given network; both sides must end by themselves with status 0.
-    (host, joiner, relay counts, seconds)."""
+def played_through_relay(name, program, root, frames, idle_first=0, args=(), **network):
+    """A game with files of `frames` frames (the first `idle_first` of them idle), with the
+    extra `args`, through a relay playing the given network; both sides must end by themselves
+    with status 0. (host, joiner, relay counts, seconds)."""
     relays = []
 
     def through_relay(host_port):
@@ -264,7 +275,7 @@ def played_through_relay(name, program, root, frames, idle_first=0, **network):
         relays[0].start()
         return relays[0].port
 
-    host, joiner = game_with_files(program, root, frames, through_relay, idle_first)
+    host, joiner = game_with_files(program, root, frames, through_relay, idle_first, args)
     try:
         started = time.monotonic()
         both_end(name, [host, joiner], frames * FRAME_SECONDS + 45)
@@ -294,8 +305,9 @@ def synced_play_through_a_poor_network(program, root):
               crossed.datagrams > 1000 and crossed.lost > 0,
               "%d datagrams, %d dropped" % (crossed.datagrams, crossed.lost))
     delays = [side.input_delay() for side in (host, joiner)]
-    check(name + ": both sides play with the same input delay, of 3 frames or more",
-          delays[0] is not None and delays[0] == delays[1] and delays[0] >= 3, "%r" % delays)
+    check(name + ": each side plays its own keys within 2 frames",
+          all(delay is not None and 0 <= delay <= 2 for delay in delays), "%r" % delays)
+    rolled_back_within_the_limit(name, [host, joiner])
     no_difference_logged(name, [host, joiner])
     for side in (host, joiner):
         check(name + ": the %s's log counts the frames that waited" % side.name,
@@ -309,11 +321,22 @@ def synced_play_through_a_poor_network(program, root):
 PACE_FRAMES = 600  # 20 s
 
 
-def the_delay_hides_a_long_round_trip(program, root):
-    """At a steady 200 ms round trip, neither side should wait for the other's input: the input
-    delay is chosen to hide it."""
-    name = "a steady 200 ms round trip"
-    host, joiner, _, _ = played_through_relay(name, program, root, PACE_FRAMES, rtt_ms=200)
+def rolled_back_within_the_limit(name, sides):
+    """Each side logged its rollbacks, some of them, none longer than the predictions go."""
+    for side in sides:
+        figures = side.rollbacks()
+        check(name + ": the %s played frames again, never more than %d at once"
+              % (side.name, MAX_PREDICTION),
+              figures is not None and figures[0] > 0 and figures[1] <= MAX_PREDICTION,
+              "%r" % (figures,))
+
+
+def a_long_round_trip_costs_no_waiting(program, root, lockstep):
+    """At a steady 200 ms round trip, neither side should wait for the other's input: in
+    lockstep the input delay is chosen to hide it, with rollback the predictions cover it."""
+    name = "a steady 200 ms round trip" + (" in lockstep" if lockstep else " with rollback")
+    host, joiner, _, _ = played_through_relay(name, program, root, PACE_FRAMES,
+                                              args=["--lockstep"] if lockstep else [], rtt_ms=200)
     no_difference_logged(name, [host, joiner])
     recordings_agree(name, program, [host, joiner], PACE_FRAMES)
     for side in (host, joiner):
@@ -322,6 +345,16 @@ def the_delay_hides_a_long_round_trip(program, root):
               "delay %s frames)" % (side.name, side.input_delay()),
               waited is not None and waited <= PACE_FRAMES * 0.05,
               "%s of %d frames waited" % (waited, PACE_FRAMES))
+    delays = [side.input_delay() for side in (host, joiner)]
+    if lockstep:
+        check(name + ": both sides play with the same input delay, of 3 frames or more",
+              delays[0] is not None and delays[0] == delays[1] and delays[0] >= 3, "%r" % delays)
+        check(name + ": nothing is played again",
+              host.rollbacks() is None and joiner.rollbacks() is None)
+    else:
+        check(name + ": each side plays its keys 2 frames after they are pressed",
+              delays == [2, 2], "%r" % delays)
+        rolled_back_within_the_limit(name, [host, joiner])
 
 
 # Real windows: (swap, side, action, key), timed by each side's own frames. Each side walks
@@ -633,7 +666,8 @@ def main():
         lambda: other_sprites_are_refused(program, root),
         lambda: second_joiner_is_turned_away(program, root),
         lambda: hostile_datagrams_do_no_harm(program, root),
-        lambda: the_delay_hides_a_long_round_trip(program, root),
+        lambda: a_long_round_trip_costs_no_waiting(program, root, lockstep=False),
+        lambda: a_long_round_trip_costs_no_waiting(program, root, lockstep=True),
     ]:
         guarded(scenario)
     synced.join(SYNCED_FRAMES * FRAME_SECONDS + 120)

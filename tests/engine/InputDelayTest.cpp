@@ -13,3 +13,12 @@ TEST(InputDelay, CoversHalfTheRoundTripWithRoomToSpare) {
     EXPECT_EQ(bw::inputDelayFor(round_trip, 33), delay) << round_trip << " ms";
   }
 }
+
+TEST(InputDelay, InRollbackPlayIsAFrameOrTwoAtMost) {
+  const std::vector<std::pair<uint32_t, int>> cases = {
+      {0, 0}, {49, 0}, {50, 1}, {99, 1}, {100, 2}, {400, 2}, {5000, 2},
+  };
+  for (const auto &[round_trip, delay] : cases) {
+    EXPECT_EQ(bw::rollbackDelayFor(round_trip), delay) << round_trip << " ms";
+  }
+}

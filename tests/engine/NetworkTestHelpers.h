@@ -37,7 +37,9 @@ inline bw::InputFrame pressing(bw::Input::Key key) {
   return frame;
 }
 
-inline bool presses(const bw::InputFrame &frame, bw::Input::Key key) { return frame.hasKeyPress(key); }
+inline bool presses(const bw::InputFrame &frame, bw::Input::Key key) {
+  return frame.hasKeyPress(key);
+}
 
 inline bw::InputFrame closing() {
   bw::InputFrame frame;

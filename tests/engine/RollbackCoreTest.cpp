@@ -13,8 +13,8 @@
 #include "MemoryLink.h"
 #include "NetMessage.h"
 #include "NetworkTestHelpers.h"
-#include "RollbackSide.h"
 #include "RollbackCore.h"
+#include "RollbackSide.h"
 #include "SimulatedNetwork.h"
 #include "StateHash.h"
 #include "TestObjects.h"
@@ -36,12 +36,12 @@ class RollbackGame {
     for (int &delay : delays) delay = std::uniform_int_distribution<int>(0, 2)(random);
     const int64_t start = network.roundTrip(0);
     const int64_t joiner_start = start + std::uniform_int_distribution<int>(0, FRAME_MS)(random);
-    host_player = std::make_unique<RandomPlayer>(seed * 2, std::vector<bw::Input::Key>{
-                                                               bw::Input::A, bw::Input::D,
-                                                               bw::Input::W, bw::Input::E});
-    joiner_player = std::make_unique<RandomPlayer>(seed * 2 + 1, std::vector<bw::Input::Key>{
-                                                                     bw::Input::J, bw::Input::L,
-                                                                     bw::Input::I, bw::Input::O});
+    host_player = std::make_unique<RandomPlayer>(
+        seed * 2,
+        std::vector<bw::Input::Key>{bw::Input::A, bw::Input::D, bw::Input::W, bw::Input::E});
+    joiner_player = std::make_unique<RandomPlayer>(
+        seed * 2 + 1,
+        std::vector<bw::Input::Key>{bw::Input::J, bw::Input::L, bw::Input::I, bw::Input::O});
     sides.push_back(std::make_unique<RollbackSide>(network, 0, delays[0], start, [this] {
       const int64_t frame = host_sampled++;
       return frame == ESCAPE_FRAME ? pressing(bw::Input::ESCAPE) : host_player->next();
@@ -199,8 +199,8 @@ TEST(RollbackCore, InputThatChangesAConfirmedFrameOrRunsTooFarAheadIsRefused) {
     int64_t dropped;
   };
   const std::vector<Case> cases = {
-      {"the same input sent again", [&](const bw::InputFrame &real) { return inputs(frame, {real}); },
-       0},
+      {"the same input sent again",
+       [&](const bw::InputFrame &real) { return inputs(frame, {real}); }, 0},
       {"a confirmed frame's input changed",
        [&](const bw::InputFrame &real) {
          bw::InputFrame changed = real;

@@ -1,9 +1,9 @@
-#include "SoundLedger.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "SoundLedger.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ TEST(SoundLedger, AFramePlayedAgainStartsEachOfItsSoundsOnceAndNewOnesStill) {
       {"played again, a sound starts once", {"5", "+boom", "5", "=boom", "5", "=boom"}},
       {"started twice in a frame, it is heard twice, then not again",
        {"5", "+boom", "+boom", "5", "=boom", "=boom"}},
-      {"played again with other input, a new sound is heard", {"5", "+boom", "5", "=boom", "+splash"}},
+      {"played again with other input, a new sound is heard",
+       {"5", "+boom", "5", "=boom", "+splash"}},
       {"started more often on a play again, the extra start is heard",
        {"5", "+boom", "5", "=boom", "+boom", "5", "=boom", "=boom"}},
       {"each frame starts its own", {"5", "+boom", "6", "+boom", "5", "=boom", "6", "=boom"}},

@@ -51,7 +51,7 @@ TEST(CommandLine, ReadsItsOptionsAndRefusesWhatItDoesNotKnow) {
        "a",
        "",
        false,
-       "--local-input and --no-window need --host or --join"},
+       "--local-input, --no-window, --lockstep and --input-delay need --host or --join"},
   };
   for (const Case &c : cases) {
     std::vector<const char *> argv = {"pirates"};
@@ -68,13 +68,71 @@ TEST(CommandLine, ReadsItsOptionsAndRefusesWhatItDoesNotKnow) {
   }
 }
 
+TEST(CommandLine, ReadsHowANetworkGameIsPlayed) {
+  struct Play {
+    std::vector<const char *> arguments;
+    CommandLine::Action action;
+    bool lockstep;
+    int input_delay;
+    std::string error;
+  };
+  using C = CommandLine;
+  const std::vector<Play> cases = {
+      {{"--host"}, C::PLAY, false, -1, ""},
+      {{"--host", "--lockstep"}, C::PLAY, true, -1, ""},
+      {{"--join", "a", "--input-delay", "0"}, C::PLAY, false, 0, ""},
+      {{"--host", "4000", "--input-delay=15"}, C::PLAY, false, 15, ""},
+      {{"--host", "--input-delay", "16"},
+       C::USAGE_ERROR,
+       false,
+       16,
+       "--input-delay takes 0 to 15 frames"},
+      {{"--host", "--input-delay", "-1"}, C::USAGE_ERROR, false, -1, ""},
+      {{"--host", "--input-delay", "two"}, C::USAGE_ERROR, false, -1, ""},
+      {{"--host", "--input-delay"}, C::USAGE_ERROR, false, -1, ""},
+      {{"--host", "--lockstep", "--input-delay", "1"},
+       C::USAGE_ERROR,
+       true,
+       1,
+       "--input-delay is for rollback play: in lockstep the host chooses the delay"},
+      {{"--lockstep"},
+       C::USAGE_ERROR,
+       true,
+       -1,
+       "--local-input, --no-window, --lockstep and --input-delay need --host or --join"},
+      {{"--input-delay", "2"},
+       C::USAGE_ERROR,
+       false,
+       2,
+       "--local-input, --no-window, --lockstep and --input-delay need --host or --join"},
+  };
+  for (const Play &c : cases) {
+    std::vector<const char *> argv = {"pirates"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    std::string line;
+    for (const char *argument : c.arguments) line += std::string(" ") + argument;
+    SCOPED_TRACE("pirates" + line);
+    CommandLine command_line;
+    EXPECT_EQ(command_line.parse(static_cast<int>(argv.size()), argv.data()), c.action);
+    EXPECT_EQ(command_line.getLockstep(), c.lockstep);
+    EXPECT_EQ(command_line.getInputDelay(), c.input_delay);
+    if (c.error.empty() && c.action != C::PLAY) {
+      // A value that is no number is refused in the option library's own words.
+      EXPECT_FALSE(command_line.getError().empty());
+    } else {
+      EXPECT_EQ(command_line.getError(), c.error);
+    }
+  }
+}
+
 TEST(CommandLine, ItsUsageNamesEveryOption) {
   const std::string usage = CommandLine().usage();
   EXPECT_NE(usage.find("pirates [--record FILE | --replay FILE [--verify] | --host "
                        "[[ADDRESS:]PORT] | --join HOST[:PORT]]"),
             std::string::npos);
-  for (const char *option : {"--record FILE", "--replay FILE", "--verify", "--host", "--join",
-                             "--local-input FILE", "--no-window", "--help", "--version"}) {
+  for (const char *option :
+       {"--record FILE", "--replay FILE", "--verify", "--host", "--join", "--local-input FILE",
+        "--no-window", "--lockstep", "--input-delay N", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }
