@@ -132,8 +132,7 @@ bool GameManager::playFrame(int step_count) {
     game_over = true;
     return false;
   }
-  simulateFrame(step_count, input);
-  WorldManager::getInstance().draw();
+  runFrame(step_count, input, true);
   GraphicsManager &graphics_manager = GraphicsManager::getInstance();
   if (graphics_manager.getWindow() != nullptr) graphics_manager.flush();
   if (session != nullptr) session->frameDone(step_count);
@@ -141,10 +140,19 @@ bool GameManager::playFrame(int step_count) {
 }
 
 void GameManager::simulateFrame(int step_count, const InputFrame &input) {
+  runFrame(step_count, input, false);
+}
+
+void GameManager::runFrame(int step_count, const InputFrame &input, bool shown) {
   InputManager::getInstance().sendFrame(input);
   const EventStep step(step_count);
   onEvent(&step);
   WorldManager::getInstance().update();
+  // Drawing moves the sprites' animations on, so a frame not shown draws too, discarded.
+  GraphicsManager &graphics_manager = GraphicsManager::getInstance();
+  graphics_manager.setDiscarding(!shown);
+  WorldManager::getInstance().draw();
+  graphics_manager.setDiscarding(false);
   // A close request, from the window, a recording or a peer, ends the game after its frame.
   if (input.hasCloseRequest()) game_over = true;
 }

@@ -55,8 +55,8 @@ class GameManager : public Manager {
   /// False, with nothing played and game over set, when the session ends the game instead.
   bool playFrame(int step_count);
   /// A frame's logic alone, as playFrame plays it: the input sent, the step event numbered
-  /// step_count and the world's update, without drawing and without the session (a frame
-  /// played again after a rollback). A close request in the input sets game over.
+  /// step_count, the world's update and its sprites' animation, without drawing and without
+  /// the session (a frame played again after a rollback). A close request sets game over.
   void simulateFrame(int step_count, const InputFrame &input);
 
   /// Headless (set before start-up): no window and no sound; every frame's steps,
@@ -86,6 +86,8 @@ class GameManager : public Manager {
 
  private:
   GameManager();
+  /// The frame with this input, drawn (to be shown) or not; a close request sets game over.
+  void runFrame(int step_count, const InputFrame &input, bool shown);
 
   bool game_over;
   int frame_time;

@@ -74,6 +74,7 @@ sf::Color brimwickColorToSFMLColor(Color color) {
 GraphicsManager::GraphicsManager()
     : renderer(std::make_unique<CellRenderer>(font)),
       headless(false),
+      discarding(false),
       horizontal_pixels(2048),
       vertical_pixels(1536),
       horizontal(160),
@@ -135,6 +136,8 @@ int GraphicsManager::startUp() {
 
 void GraphicsManager::setHeadless(bool new_headless) { headless = new_headless; }
 
+void GraphicsManager::setDiscarding(bool new_discarding) { discarding = new_discarding; }
+
 bool GraphicsManager::isHeadless() const { return headless; }
 
 void GraphicsManager::shutDown() {
@@ -148,6 +151,7 @@ void GraphicsManager::shutDown() {
 }
 
 int GraphicsManager::drawCh(Position world_pos, char ch, Color color) {
+  if (discarding) return 0;
   if (window == nullptr) {
     if (headless) return 0;
     LogManager::getInstance().writeLog("Called GraphicsManager::drawCh without a window!");
@@ -188,7 +192,7 @@ int GraphicsManager::drawFrame(Position world_pos, const Frame &frame, bool cent
     start_x += width / 2;
     start_y += height / 2;
   }
-  if (window == nullptr) {
+  if (window == nullptr || discarding) {
     // As drawing goes, the first cell is refused and ends the frame.
     if (width <= 0 || height <= 0) {
       return 0;

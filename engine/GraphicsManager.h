@@ -53,6 +53,10 @@ class GraphicsManager : public Manager {
   /// Shows the frame and clears the window to the background colour.
   int swapBuffers();
 
+  /// While discarding, drawing leaves nothing on the screen: a frame played again after a
+  /// rollback draws, so that its sprites animate as they did, but is never shown.
+  void setDiscarding(bool discarding);
+
   /// Headless (set before start-up), there is no window: drawing and showing do nothing,
   /// and the cell grid is the full size.
   void setHeadless(bool headless);
@@ -96,6 +100,7 @@ class GraphicsManager : public Manager {
   /// this header.
   std::unique_ptr<CellRenderer> renderer;
   bool headless;
+  bool discarding;
   int horizontal_pixels;
   int vertical_pixels;
   int horizontal;
