@@ -134,16 +134,16 @@ bool InputExchange::keepWaiting(int64_t frame) {
   return true;
 }
 
-bool InputExchange::runsAhead(int64_t frame, int frame_time_ms) const {
-  if (frame < setup.input_delay || remoteEnd() == first_frame) return false;
+int64_t InputExchange::framesAhead(int64_t frame, int frame_time_ms) const {
+  if (frame < setup.input_delay || remoteEnd() == first_frame) return 0;
   // The other side's latest input we hold was sampled in its frame (that frame - delay),
   // about half a round trip ago; its delay is taken to be ours.
   const int64_t peer_frame = remoteEnd() - 1 - setup.input_delay;
   // In step, its newest input is at most this many frames old when we start a frame; a side
-  // further ahead than that gives a little time back each frame until it is not.
+  // further ahead than that gives some time back each frame until it is not.
   const int64_t in_flight =
       static_cast<int64_t>(link.roundTrip()) / 2 / std::max(frame_time_ms, 1) + 1;
-  return frame - peer_frame > in_flight;
+  return std::max<int64_t>(frame - peer_frame - in_flight, 0);
 }
 
 bool InputExchange::peerNeedsInput() const {

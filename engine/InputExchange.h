@@ -67,9 +67,9 @@ class InputExchange {
   /// when the wait has lasted LOST_AFTER_MS (a peer that only repeats itself is no progress).
   /// False once the game has ended.
   bool keepWaiting(int64_t frame);
-  /// Whether this side is further ahead of the other than the input in flight explains, so
-  /// that it should give a little time back.
-  bool runsAhead(int64_t frame, int frame_time_ms) const;
+  /// How many frames this side is further ahead of the other than the input in flight
+  /// explains (0 when it is not), so that it should give some time back.
+  int64_t framesAhead(int64_t frame, int frame_time_ms) const;
   /// Whether the game has ended here (but the other side is not lost), and the other side,
   /// still there, lacks some of the input this side played to reach the same end.
   bool peerNeedsInput() const;

@@ -1,5 +1,6 @@
 #include "PeerSession.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Clock.h"
@@ -19,7 +20,8 @@ namespace {
 const int64_t LINGER_MS = 3000;
 /// The longest the link is waited on at a time while waiting for the other side.
 const int WAIT_SERVICE_MS = 2;
-/// What the side ahead gives up per frame, so that the other catches up gently.
+/// What the side ahead gives up per frame for each frame it is ahead, so that the other
+/// catches up gently.
 const int64_t SLOW_DOWN_US = 2000;
 /// How often the waiting notice is drawn again.
 const int64_t NOTICE_EVERY_MS = 100;
@@ -91,10 +93,15 @@ void PeerSession::takeLocalInput(int frame, const InputFrame &window_input) {
   exchange.addLocalInput(key_map(sample));
   link.service(0);
   exchange.update();
+  // The further ahead, the more time is given back, so that a side that started or stalled
+  // apart is soon in step again; a frame is never stretched by more than a third.
   GameManager &game_manager = GameManager::getInstance();
-  if (exchange.runsAhead(frame, game_manager.getFrameTime())) {
-    waitMicroseconds(SLOW_DOWN_US);
-    game_manager.postponeBeat(SLOW_DOWN_US);
+  const int64_t ahead = exchange.framesAhead(frame, game_manager.getFrameTime());
+  if (ahead > 0) {
+    const int64_t give_back =
+        std::min(SLOW_DOWN_US * ahead, int64_t{game_manager.getFrameTime()} * 1000 / 3);
+    waitMicroseconds(give_back);
+    game_manager.postponeBeat(give_back);
   }
 }
 

@@ -46,58 +46,23 @@ uint64_t fold(uint64_t hash, const bw::InputFrame &frame) {
   return state.digest();
 }
 
-/// One machine of a simulated game: a lockstep core on its end of the network that plays a
-/// frame every FRAME_MS of the virtual clock, as the game loop would, with the input of its
-/// source. It ends after a frame with Escape or a close request in it, as the game does.
-class SimulatedSide {
+/// One machine of a simulated lockstep game: it plays a frame once both sides' input for it
+/// is there, and ends after a frame with Escape or a close request in it, as the game does.
+class SimulatedSide : public SimulatedMachine<bw::LockstepCore> {
  public:
-  /// How the side behaves.
-  enum Mode {
-    PLAYS,    ///< plays as a machine should
-    SILENT,   ///< stopped: nothing more is sent or read (a killed process)
-    REPEATS,  ///< stuck: reads and re-sends its input, but never samples nor plays again
-  };
-
   SimulatedSide(bw::SimulatedNetwork &network, int side, int input_delay, int64_t start_ms,
                 std::function<bw::InputFrame()> new_source, Filter peer_filter = unchanged)
-      : clock(network.getClock()),
-        link(network.link(side)),
-        core(link, clock, {side, input_delay, std::move(peer_filter), [this] { return hash(); }}),
-        source(std::move(new_source)),
-        next_frame_at(start_ms) {}
+      : SimulatedMachine(network, side,
+                         {side, input_delay, std::move(peer_filter), [this] { return hash(); }},
+                         start_ms, std::move(new_source)) {}
 
   /// What this side does at the clock's now.
   void tick() {
-    if (mode == SILENT) return;
-    link.service(0);
-    if (mode == REPEATS || ended) {
-      if (mode == PLAYS && !left && !lingers()) {
-        link.leave();
-        left = true;
-      }
-      core.update();
-      return;
-    }
-    const int64_t now = clock.nowMs();
-    if (now < next_frame_at) {
-      core.update();
-      return;
-    }
     const int64_t frame = static_cast<int64_t>(played.size());
-    if (!sampled) {
-      core.addLocalInput(source());
-      sampled = true;
-      core.update();
-      if (core.runsAhead(frame, FRAME_MS)) {
-        next_frame_at = now + 2;
-        return;
-      }
-    } else {
-      core.update();
-    }
-    if (core.getOutcome() != bw::LockstepCore::PLAYING) return end(now);
+    if (!frameDue(frame)) return;
+    if (core.getOutcome() != bw::LockstepCore::PLAYING) return end();
     if (!core.hasInputFor(frame)) {
-      if (!core.keepWaiting(frame)) end(now);
+      if (!core.keepWaiting(frame)) end();
       return;
     }
     bw::InputFrame input;
@@ -105,24 +70,14 @@ class SimulatedSide {
     played.push_back(input);
     played_hash = fold(played_hash, input);
     core.frameDone(frame);
-    sampled = false;
-    // A late frame moves the beat on rather than hurrying the next ones.
-    next_frame_at = std::max(next_frame_at + FRAME_MS, now);
+    framePlayed();
     if (endsTheGame(input)) core.end();
-    if (core.getOutcome() != bw::LockstepCore::PLAYING) end(now);
+    if (core.getOutcome() != bw::LockstepCore::PLAYING) end();
   }
 
-  bool isDone() const { return mode != PLAYS || (ended && left); }
-
-  const bw::TimeSource &clock;
-  bw::MemoryLink &link;
-  bw::LockstepCore core;
   std::vector<bw::InputFrame> played;
-  Mode mode = PLAYS;
   /// From this many frames played on, the state hash differs from the other side's.
   int64_t differs_from = -1;
-  /// When the game ended on this side.
-  int64_t ended_at = -1;
 
  private:
   uint64_t hash() const {
@@ -130,19 +85,7 @@ class SimulatedSide {
     return differs ? ~played_hash : played_hash;
   }
 
-  void end(int64_t now) {
-    ended = true;
-    ended_at = now;
-  }
-
-  bool lingers() const { return core.peerNeedsInput() && clock.nowMs() - ended_at < LINGER_MS; }
-
-  std::function<bw::InputFrame()> source;
-  int64_t next_frame_at;
   uint64_t played_hash = 0;
-  bool sampled = false;
-  bool ended = false;
-  bool left = false;
 };
 
 /// Two machines playing one game over a simulated network whose conditions the seed draws:
@@ -282,53 +225,17 @@ TEST(Lockstep, ACloseRequestEndsTheGameOnBothSidesAsEscapeDoes) {
 
 TEST(Lockstep, AStateThatGoesApartIsCaughtOnBothSidesNamingTheFrame) {
   bwtest::ScopedLog log;
-  struct Case {
-    int differs_side;
-    int64_t differs_from;
-    int64_t caught_at;
-  };
-  const std::vector<Case> cases = {{0, 0, 30}, {1, 31, 60}, {1, 60, 60}, {0, 125, 150}};
-  for (const Case &c : cases) {
-    for (const uint64_t seed : seeds(10)) {
-      SCOPED_TRACE("side " + std::to_string(c.differs_side) + " differs from frame " +
-                   std::to_string(c.differs_from) + ", " + traceOf(seed));
-      SimulatedGame game(seed);
-      (c.differs_side == 0 ? game.host() : game.joiner()).differs_from = c.differs_from;
-      ASSERT_TRUE(game.run());
-      const std::string message =
-          "the two games went apart: their states differ at frame " + std::to_string(c.caught_at);
-      for (SimulatedSide *side : {&game.host(), &game.joiner()}) {
-        EXPECT_EQ(side->core.getOutcome(), bw::LockstepCore::DIFFERS);
-        EXPECT_EQ(side->core.getMessage(), message);
-        EXPECT_GE(side->played.size(), static_cast<size_t>(c.caught_at));
-      }
-      EXPECT_EQ(firstDifference(game.host(), game.joiner()), -1) << "the input was the same";
-      if (HasFailure()) return;
+  expectStatesApartCaught<SimulatedGame>([](SimulatedGame &game, int64_t caught_at) {
+    for (SimulatedSide *side : {&game.host(), &game.joiner()}) {
+      EXPECT_GE(side->played.size(), static_cast<size_t>(caught_at));
     }
-  }
+    EXPECT_EQ(firstDifference(game.host(), game.joiner()), -1) << "the input was the same";
+  });
 }
 
 TEST(Lockstep, APeerThatStopsOrOnlyRepeatsItselfIsLostAfterTheLimit) {
   bwtest::ScopedLog log;
-  for (const SimulatedSide::Mode mode : {SimulatedSide::SILENT, SimulatedSide::REPEATS}) {
-    for (const uint64_t seed : seeds(10)) {
-      SCOPED_TRACE(std::string(mode == SimulatedSide::SILENT ? "silent" : "repeating") + ", " +
-                   traceOf(seed));
-      SimulatedGame game(seed);
-      game.runUntilPlayed(1, 100);
-      game.joiner().mode = mode;
-      const int64_t stopped_at = game.clock.nowMs();
-      ASSERT_TRUE(game.run([&] { return game.host().ended_at >= 0; }));
-      const bw::LockstepCore &host = game.host().core;
-      EXPECT_EQ(host.getOutcome(), bw::LockstepCore::LOST);
-      EXPECT_EQ(host.getMessage(), "nothing heard from the other pirate for 10 s");
-      // The wait starts once the input already on its way is played.
-      const int64_t lost_after = game.host().ended_at - stopped_at;
-      EXPECT_GE(lost_after, bw::LockstepCore::LOST_AFTER_MS);
-      EXPECT_LE(lost_after, bw::LockstepCore::LOST_AFTER_MS + 1000);
-      if (HasFailure()) return;
-    }
-  }
+  expectStoppedPeerLost<SimulatedGame>([](SimulatedGame &) {});
 }
 
 TEST(Lockstep, HostileMessagesAreCountedAndDroppedAndTheGameGoesOn) {
@@ -508,11 +415,9 @@ TEST(Lockstep, TheRecordingOfAGameThatEndsWithoutEscapeVerifies) {
     int64_t frames = 0;
     {
       WalkerWorld world;
-      bw::VirtualTimeSource clock;
-      bw::SimulatedNetwork network(clock, 7);
-      network.setConditions({10, 5, 0.1, 0, 0});
-      network.connect();
-      clock.advance(network.roundTrip(0));
+      ConnectedNetwork connected;
+      bw::VirtualTimeSource &clock = connected.clock;
+      bw::SimulatedNetwork &network = connected.network;
       const int delay = bw::inputDelayFor(network.roundTrip(0), FRAME_MS);
       RandomPlayer peer_player(7, {bw::Input::J, bw::Input::L});
       SimulatedSide peer(network, 1, delay, clock.nowMs(), [&] { return peer_player.next(); });
@@ -534,7 +439,7 @@ TEST(Lockstep, TheRecordingOfAGameThatEndsWithoutEscapeVerifies) {
         peer.tick();
         if (stopped_at < 0 && c.ending != GOES_APART && peer.played.size() >= 20) {
           if (c.ending == LEAVES) peer.link.leave();
-          peer.mode = SimulatedSide::SILENT;
+          peer.mode = SILENT;
           stopped_at = clock.nowMs();
         }
         if (stopped_at < 0 || clock.nowMs() - stopped_at <= 1000) return bw::InputFrame();
@@ -548,14 +453,7 @@ TEST(Lockstep, TheRecordingOfAGameThatEndsWithoutEscapeVerifies) {
       frames = recorder.getFrames();
       ASSERT_EQ(recorder.finish(), 0);
     }
-    WalkerWorld world;
-    bw::ReplayPlayer player;
-    ASSERT_EQ(player.open("r.bwr"), 0);
-    WalkerWorld::game().setSession(&player);
-    WalkerWorld::game().run();
-    player.finish();
-    EXPECT_EQ(player.getOutcome(), bw::ReplayPlayer::ENDED) << player.getMessage();
-    EXPECT_EQ(player.getFrames(), frames);
+    expectRecordingVerifies("r.bwr", frames);
     EXPECT_GE(frames, 20);
   }
 }

@@ -4,6 +4,9 @@
 // What the network play tests share: seeded players and poor networks, the seeds to play
 // (BW_SEED replays one), and the inputs that end a game.
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -14,8 +17,11 @@
 #include <vector>
 
 #include "EventKeyboard.h"
+#include "InputExchange.h"
 #include "InputFrame.h"
+#include "MemoryLink.h"
 #include "SimulatedNetwork.h"
+#include "TimeSource.h"
 
 namespace bwtest {
 
@@ -115,6 +121,138 @@ inline std::vector<uint64_t> seeds(int count) {
 
 inline std::string traceOf(uint64_t seed) {
   return "seed " + std::to_string(seed) + " (BW_SEED runs it alone)";
+}
+
+/// How a simulated side behaves.
+enum SideMode {
+  PLAYS,    ///< plays as a machine should
+  SILENT,   ///< stopped: nothing more is sent or read (a killed process)
+  REPEATS,  ///< stuck: reads and re-sends its input, but never samples nor plays again
+};
+
+/// One machine of a simulated game with a core of either protocol on its end of the network,
+/// as the game loop drives it: a frame every FRAME_MS of the virtual clock, its input sampled
+/// from the source first, a little time given back when it runs ahead, and once ended, its
+/// input given a while to the other side, which may still need it, before it leaves. The
+/// protocol's side says what a due frame does.
+template <class Core>
+class SimulatedMachine {
+ public:
+  SimulatedMachine(bw::SimulatedNetwork &network, int side, bw::ExchangeSetup setup,
+                   int64_t start_ms, std::function<bw::InputFrame()> new_source)
+      : clock(network.getClock()),
+        link(network.link(side)),
+        core(link, clock, std::move(setup)),
+        source(std::move(new_source)),
+        next_frame_at(start_ms) {}
+
+  bool isDone() const { return mode != PLAYS || (ended && left); }
+
+  const bw::TimeSource &clock;
+  bw::MemoryLink &link;
+  Core core;
+  SideMode mode = PLAYS;
+  /// When the game ended on this side.
+  int64_t ended_at = -1;
+
+ protected:
+  /// Services the link at the clock's now; whether the frame is due, its input sampled.
+  bool frameDue(int64_t frame) {
+    if (mode == SILENT) return false;
+    link.service(0);
+    core.update();
+    if (mode == REPEATS || ended) {
+      if (mode == PLAYS && !left && !lingers()) {
+        link.leave();
+        left = true;
+      }
+      return false;
+    }
+    const int64_t now = clock.nowMs();
+    if (now < next_frame_at || sampled) return now >= next_frame_at;
+    core.addLocalInput(source());
+    sampled = true;
+    core.update();
+    if (core.framesAhead(frame, FRAME_MS) == 0) return true;
+    next_frame_at = now + 2;
+    return false;
+  }
+
+  /// After a frame is played: the next is sampled anew; a late frame moves the beat on
+  /// rather than hurrying the next ones.
+  void framePlayed() {
+    sampled = false;
+    next_frame_at = std::max(next_frame_at + FRAME_MS, clock.nowMs());
+  }
+
+  void end() {
+    ended = true;
+    ended_at = clock.nowMs();
+  }
+
+ private:
+  bool lingers() const { return core.peerNeedsInput() && clock.nowMs() - ended_at < LINGER_MS; }
+
+  std::function<bw::InputFrame()> source;
+  int64_t next_frame_at;
+  bool sampled = false;
+  bool ended = false;
+  bool left = false;
+};
+
+/// Plays games of Game (two simulated sides) in which one side's state goes apart once it
+/// has played a number of frames: both sides must stop, naming the first hash frame after it.
+/// `also` checks more of each game, given that frame.
+template <class Game>
+void expectStatesApartCaught(const std::function<void(Game &, int64_t caught_at)> &also) {
+  struct Case {
+    int differs_side;
+    int64_t differs_from;
+    int64_t caught_at;
+  };
+  const std::vector<Case> cases = {{0, 0, 30}, {1, 31, 60}, {1, 60, 60}, {0, 125, 150}};
+  for (const Case &c : cases) {
+    for (const uint64_t seed : seeds(10)) {
+      SCOPED_TRACE("side " + std::to_string(c.differs_side) + " differs from frame " +
+                   std::to_string(c.differs_from) + ", " + traceOf(seed));
+      Game game(seed);
+      (c.differs_side == 0 ? game.host() : game.joiner()).differs_from = c.differs_from;
+      ASSERT_TRUE(game.run());
+      const std::string message =
+          "the two games went apart: their states differ at frame " + std::to_string(c.caught_at);
+      for (auto *side : {&game.host(), &game.joiner()}) {
+        EXPECT_EQ(side->core.getOutcome(), bw::InputExchange::DIFFERS);
+        EXPECT_EQ(side->core.getMessage(), message);
+      }
+      also(game, c.caught_at);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+/// Plays games of Game until the joiner has played 100 frames, then stops it (silent, or only
+/// repeating itself): the host must end as lost 10 to 11 s later. `also` checks more.
+template <class Game>
+void expectStoppedPeerLost(const std::function<void(Game &)> &also) {
+  for (const SideMode mode : {SILENT, REPEATS}) {
+    for (const uint64_t seed : seeds(10)) {
+      SCOPED_TRACE(std::string(mode == SILENT ? "silent" : "repeating") + ", " + traceOf(seed));
+      Game game(seed);
+      game.runUntilPlayed(1, 100);
+      game.joiner().mode = mode;
+      const int64_t stopped_at = game.clock.nowMs();
+      ASSERT_TRUE(game.run([&] { return game.host().ended_at >= 0; }));
+      const bw::InputExchange &host = game.host().core;
+      EXPECT_EQ(host.getOutcome(), bw::InputExchange::LOST);
+      EXPECT_EQ(host.getMessage(), "nothing heard from the other pirate for 10 s");
+      // The wait starts once the input already on its way is played.
+      const int64_t lost_after = game.host().ended_at - stopped_at;
+      EXPECT_GE(lost_after, bw::InputExchange::LOST_AFTER_MS);
+      EXPECT_LE(lost_after, bw::InputExchange::LOST_AFTER_MS + 1000);
+      also(game);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
 }
 
 }  // namespace bwtest

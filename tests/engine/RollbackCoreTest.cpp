@@ -66,11 +66,9 @@ class RollbackGame {
     return false;
   }
 
-  /// Runs until both sides have confirmed the frames.
-  void runUntilConfirmed(int64_t frames) {
-    ASSERT_TRUE(run([&] {
-      return host().core.getConfirmed() >= frames && joiner().core.getConfirmed() >= frames;
-    }));
+  /// Runs until the side has confirmed the frames.
+  void runUntilPlayed(int side, int64_t frames) {
+    ASSERT_TRUE(run([&] { return sides[side]->core.getConfirmed() >= frames; }));
   }
 
   RollbackSide &host() { return *sides[0]; }
@@ -129,53 +127,20 @@ TEST(RollbackCore, BothSidesConfirmTheSameInputOverPoorNetworks) {
 
 TEST(RollbackCore, AStateThatGoesApartIsCaughtAtTheNextConfirmedHashOnBothSides) {
   bwtest::ScopedLog log;
-  struct Case {
-    int differs_side;
-    int64_t differs_from;
-    int64_t caught_at;
-  };
-  const std::vector<Case> cases = {{0, 0, 30}, {1, 30, 60}, {1, 59, 60}, {0, 125, 150}};
-  for (const Case &c : cases) {
-    for (const uint64_t seed : seeds(10)) {
-      SCOPED_TRACE("side " + std::to_string(c.differs_side) + " differs from frame " +
-                   std::to_string(c.differs_from) + ", " + traceOf(seed));
-      RollbackGame game(seed);
-      (c.differs_side == 0 ? game.host() : game.joiner()).differs_from = c.differs_from;
-      ASSERT_TRUE(game.run());
-      const std::string message =
-          "the two games went apart: their states differ at frame " + std::to_string(c.caught_at);
-      for (RollbackSide *side : {&game.host(), &game.joiner()}) {
-        EXPECT_EQ(side->core.getOutcome(), bw::RollbackCore::DIFFERS);
-        EXPECT_EQ(side->core.getMessage(), message);
-      }
-      if (HasFailure()) return;
+  expectStatesApartCaught<RollbackGame>([](RollbackGame &game, int64_t caught_at) {
+    for (RollbackSide *side : {&game.host(), &game.joiner()}) {
+      EXPECT_GE(side->core.getConfirmed(), caught_at);
     }
-  }
+  });
 }
 
 TEST(RollbackCore, APeerThatStopsOrOnlyRepeatsItselfIsLostAfterTheLimit) {
   bwtest::ScopedLog log;
-  for (const RollbackSide::Mode mode : {RollbackSide::SILENT, RollbackSide::REPEATS}) {
-    for (const uint64_t seed : seeds(10)) {
-      SCOPED_TRACE(std::string(mode == RollbackSide::SILENT ? "silent" : "repeating") + ", " +
-                   traceOf(seed));
-      RollbackGame game(seed);
-      game.runUntilConfirmed(100);
-      game.joiner().mode = mode;
-      const int64_t stopped_at = game.clock.nowMs();
-      ASSERT_TRUE(game.run([&] { return game.host().ended_at >= 0; }));
-      const bw::RollbackCore &host = game.host().core;
-      EXPECT_EQ(host.getOutcome(), bw::RollbackCore::LOST);
-      EXPECT_EQ(host.getMessage(), "nothing heard from the other pirate for 10 s");
-      // The wait starts once the input on its way is played and the predictions run out.
-      const int64_t lost_after = game.host().ended_at - stopped_at;
-      EXPECT_GE(lost_after, bw::RollbackCore::LOST_AFTER_MS);
-      EXPECT_LE(lost_after, bw::RollbackCore::LOST_AFTER_MS + 1000);
-      EXPECT_EQ(host.getPlayed() - host.getConfirmed(), bw::RollbackCore::MAX_PREDICTION)
-          << "it predicted as far as it may, and no further";
-      if (HasFailure()) return;
-    }
-  }
+  expectStoppedPeerLost<RollbackGame>([](RollbackGame &game) {
+    const bw::RollbackCore &host = game.host().core;
+    EXPECT_EQ(host.getPlayed() - host.getConfirmed(), bw::RollbackCore::MAX_PREDICTION)
+        << "it predicted as far as it may, and no further";
+  });
 }
 
 TEST(RollbackCore, InputThatChangesAConfirmedFrameOrRunsTooFarAheadIsRefused) {
@@ -219,7 +184,8 @@ TEST(RollbackCore, InputThatChangesAConfirmedFrameOrRunsTooFarAheadIsRefused) {
       SCOPED_TRACE(c.name + ", " + traceOf(seed));
       RollbackGame game(seed);
       game.joiner_input_override = joiner_input;
-      game.runUntilConfirmed(frame + 10);
+      game.runUntilPlayed(0, frame + 10);
+      game.runUntilPlayed(1, frame + 10);
       game.network.inject(0, c.bytes(joiner_input(frame - game.delays[1])));
       ASSERT_TRUE(game.run());
       EXPECT_EQ(game.host().link.getDropped(), c.dropped);

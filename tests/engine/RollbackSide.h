@@ -57,80 +57,42 @@ struct ToyGame {
   }
 };
 
-/// One machine of a simulated rollback game: a core on its end of the network and a toy game
-/// that plays a frame every FRAME_MS of the virtual clock, as the session would. It keeps the
-/// game as it was before each unconfirmed frame, puts it back and plays again when the core
-/// says a prediction was wrong, and ends once a frame with Escape or a close request in it is
-/// confirmed.
-class RollbackSide {
+/// One machine of a simulated rollback game, with a toy game in place of the world, as the
+/// session plays it: it keeps the game as it was before each unconfirmed frame, puts it back
+/// and plays again when the core says a prediction was wrong, and ends once a frame with
+/// Escape or a close request in it is confirmed.
+class RollbackSide : public SimulatedMachine<bw::RollbackCore> {
  public:
-  /// How the side behaves.
-  enum Mode {
-    PLAYS,    ///< plays as a machine should
-    SILENT,   ///< stopped: nothing more is sent or read (a killed process)
-    REPEATS,  ///< stuck: reads and re-sends its input, but never samples nor plays again
-  };
-
   RollbackSide(bw::SimulatedNetwork &network, int side, int input_delay, int64_t start_ms,
                std::function<bw::InputFrame()> new_source)
-      : clock(network.getClock()),
-        link(network.link(side)),
-        core(link, clock, {side, input_delay, unchanged, [this] { return game.hash(); }}),
-        source(std::move(new_source)),
-        next_frame_at(start_ms) {}
+      : SimulatedMachine(network, side,
+                         {side, input_delay, unchanged, [this] { return game.hash(); }}, start_ms,
+                         std::move(new_source)) {}
 
   /// What this side does at the clock's now.
   void tick() {
-    if (mode == SILENT) return;
-    link.service(0);
-    core.update();
-    if (mode == REPEATS || ended) {
-      if (mode == PLAYS && !left && !lingers()) {
-        link.leave();
-        left = true;
-      }
-      return;
-    }
-    const int64_t now = clock.nowMs();
-    if (now < next_frame_at) return;
-    if (!sampled) {
-      core.addLocalInput(source());
-      sampled = true;
-      core.update();
-      if (core.runsAhead(present, FRAME_MS)) {
-        next_frame_at = now + 2;
-        return;
-      }
-    }
+    if (!frameDue(present)) return;
     replay();
     if (ending < 0 && core.canPlay(present)) {
       play(present);
-      sampled = false;
-      next_frame_at = std::max(next_frame_at + FRAME_MS, now);
+      framePlayed();
     } else if (ending < 0 || core.getConfirmed() <= ending) {
-      if (!core.keepWaiting(present)) end(now);
+      if (!core.keepWaiting(present)) end();
       return;
     }
     takeConfirmed();
     if (ending >= 0 && core.getConfirmed() > ending) core.end();
-    if (core.getOutcome() != bw::RollbackCore::PLAYING) end(now);
+    if (core.getOutcome() != bw::RollbackCore::PLAYING) end();
   }
 
-  bool isDone() const { return mode != PLAYS || (ended && left); }
-
-  const bw::TimeSource &clock;
-  bw::MemoryLink &link;
-  bw::RollbackCore core;
   /// The confirmed frames' input, in order, as a recorder is told of it.
   std::vector<bw::InputFrame> confirmed;
   /// The game, and the same game played with the confirmed input alone.
   ToyGame game;
   ToyGame reference;
-  Mode mode = PLAYS;
-  /// From this frame on, each frame this side plays changes its game a little more.
+  /// Once this many frames are played, each frame this side plays changes its game a little
+  /// more.
   int64_t differs_from = -1;
-  /// When the game ended on this side.
-  int64_t ended_at = -1;
 
  private:
   void play(int64_t frame) {
@@ -138,7 +100,7 @@ class RollbackSide {
     bw::InputFrame input;
     core.play(frame, input);
     game.step(input);
-    if (differs_from >= 0 && frame >= differs_from) game.walked++;
+    if (differs_from >= 0 && frame + 1 >= differs_from) game.walked++;
     present = frame + 1;
     core.frameDone(frame);
     takeConfirmed();
@@ -166,23 +128,11 @@ class RollbackSide {
     for (present = from; present < until && ending < 0;) play(present);
   }
 
-  void end(int64_t now) {
-    ended = true;
-    ended_at = now;
-  }
-
-  bool lingers() const { return core.peerNeedsInput() && clock.nowMs() - ended_at < LINGER_MS; }
-
-  std::function<bw::InputFrame()> source;
   /// The game before each frame not yet confirmed, by frame.
   std::array<ToyGame, bw::RollbackCore::MAX_PREDICTION + 1> saved;
   int64_t present = 0;
   /// The frame whose input ends the game, once played; it ends when that frame is confirmed.
   int64_t ending = -1;
-  int64_t next_frame_at;
-  bool sampled = false;
-  bool ended = false;
-  bool left = false;
 };
 
 }  // namespace bwtest

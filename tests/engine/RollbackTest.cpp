@@ -56,11 +56,9 @@ TEST(Rollback, TheRecordingOfAGameHoldsTheConfirmedFramesAndVerifiesHoweverItEnd
     int64_t frames = 0;
     {
       WalkerWorld world;
-      bw::VirtualTimeSource clock;
-      bw::SimulatedNetwork network(clock, 7);
-      network.setConditions({10, 5, 0.1, 0, 0});
-      network.connect();
-      clock.advance(network.roundTrip(0));
+      ConnectedNetwork connected;
+      bw::VirtualTimeSource &clock = connected.clock;
+      bw::SimulatedNetwork &network = connected.network;
       RandomPlayer peer_player(7, {bw::Input::J, bw::Input::L});
       int64_t peer_sampled = 0;
       RollbackSide peer(network, 1, 1, clock.nowMs(), [&] {
@@ -100,7 +98,7 @@ TEST(Rollback, TheRecordingOfAGameHoldsTheConfirmedFramesAndVerifiesHoweverItEnd
         const bool stops = c.ending == FALLS_SILENT || c.ending == LEAVES;
         if (stops && stopped_at < 0 && peer.confirmed.size() >= STOP_FRAME) {
           if (c.ending == LEAVES) peer.link.leave();
-          peer.mode = RollbackSide::SILENT;
+          peer.mode = SILENT;
           stopped_at = clock.nowMs();
         }
         return bw::InputFrame();
@@ -119,14 +117,7 @@ TEST(Rollback, TheRecordingOfAGameHoldsTheConfirmedFramesAndVerifiesHoweverItEnd
         EXPECT_EQ(frames, c.frames) << "it ended after the closing frame";
       }
     }
-    WalkerWorld world;
-    bw::ReplayPlayer player;
-    ASSERT_EQ(player.open("r.bwr"), 0);
-    WalkerWorld::game().setSession(&player);
-    WalkerWorld::game().run();
-    player.finish();
-    EXPECT_EQ(player.getOutcome(), bw::ReplayPlayer::ENDED) << player.getMessage();
-    EXPECT_EQ(player.getFrames(), frames);
+    expectRecordingVerifies("r.bwr", frames);
     EXPECT_GE(frames, STOP_FRAME);
   }
   const std::vector<std::string> lines = bwtest::logMessages();

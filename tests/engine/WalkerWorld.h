@@ -4,13 +4,21 @@
 // A world of one object whose place tells every frame and every key press apart, for the
 // tests of the network sessions with a real world and a real loop.
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
 #include "Event.h"
 #include "EventKeyboard.h"
 #include "GameManager.h"
 #include "Object.h"
 #include "Position.h"
 #include "RandomSource.h"
+#include "ReplayPlayer.h"
+#include "SimulatedNetwork.h"
 #include "TestObjects.h"
+#include "VirtualTimeSource.h"
 
 namespace bwtest {
 
@@ -52,6 +60,31 @@ class WalkerWorld {
   /// The world's one object; the world owns it.
   Walker *walker;
 };
+
+/// A simulated network of seed 7, a little slow and lossy, connected, with its clock at the
+/// moment both sides see the connection.
+struct ConnectedNetwork {
+  ConnectedNetwork() : network(clock, 7) {
+    network.setConditions({10, 5, 0.1, 0, 0});
+    network.connect();
+    clock.advance(network.roundTrip(0));
+  }
+
+  bw::VirtualTimeSource clock;
+  bw::SimulatedNetwork network;
+};
+
+/// Plays the recording in a fresh walker world: it must verify to its end, with its frames.
+inline void expectRecordingVerifies(const std::string &path, int64_t frames) {
+  WalkerWorld world;
+  bw::ReplayPlayer player;
+  ASSERT_EQ(player.open(path), 0);
+  WalkerWorld::game().setSession(&player);
+  WalkerWorld::game().run();
+  player.finish();
+  EXPECT_EQ(player.getOutcome(), bw::ReplayPlayer::ENDED) << player.getMessage();
+  EXPECT_EQ(player.getFrames(), frames);
+}
 
 }  // namespace bwtest
 
