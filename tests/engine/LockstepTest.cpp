@@ -75,6 +75,8 @@ class SimulatedSide : public SimulatedMachine<bw::LockstepCore> {
     if (core.getOutcome() != bw::LockstepCore::PLAYING) end();
   }
 
+  int64_t framesPlayed() const { return static_cast<int64_t>(played.size()); }
+
   std::vector<bw::InputFrame> played;
   /// From this many frames played on, the state hash differs from the other side's.
   int64_t differs_from = -1;
@@ -88,83 +90,16 @@ class SimulatedSide : public SimulatedMachine<bw::LockstepCore> {
   uint64_t played_hash = 0;
 };
 
-/// Two machines playing one game over a simulated network whose conditions the seed draws:
-/// the host ends it with Escape in ESCAPE_FRAME unless a test stops it otherwise.
-class SimulatedGame {
+/// Two machines playing one lockstep game with the delay the host chooses for the round trip
+/// it measures.
+class SimulatedGame : public SimulatedPair<SimulatedSide> {
  public:
-  explicit SimulatedGame(uint64_t seed, Filter host_filter = unchanged)
-      : network(clock, seed), random(seed) {
-    network.setConditions(0, poorConditions(random));
-    network.setConditions(1, poorConditions(random));
-    network.connect();
-    // The host chooses the delay for the round trip it measures.
+  explicit SimulatedGame(uint64_t seed, Filter host_filter = unchanged) : SimulatedPair(seed) {
     input_delay = bw::inputDelayFor(network.roundTrip(0), FRAME_MS);
-    // Each side starts once it is connected, the joiner up to a frame apart from the host.
-    const int64_t start = network.roundTrip(0);
-    const int64_t joiner_start = start + std::uniform_int_distribution<int>(0, FRAME_MS)(random);
-    host_player = std::make_unique<RandomPlayer>(seed * 2, keysOf(0));
-    joiner_player = std::make_unique<RandomPlayer>(seed * 2 + 1, keysOf(1));
-    sides.push_back(std::make_unique<SimulatedSide>(
-        network, 0, input_delay, start, [this] { return hostInput(); }, std::move(host_filter)));
-    sides.push_back(std::make_unique<SimulatedSide>(network, 1, input_delay, joiner_start,
-                                                    [this] { return joinerInput(); }));
+    startSides(input_delay, input_delay, std::move(host_filter));
   }
 
-  /// Runs a millisecond at a time until both sides are done, the condition holds or the
-  /// limit has passed; whether it stopped before the limit.
-  bool run(
-      const std::function<bool()> &until = [] { return false; }, int64_t limit_ms = 60000) {
-    const int64_t end = clock.nowMs() + limit_ms;
-    while (clock.nowMs() < end) {
-      if (host().isDone() && joiner().isDone()) return true;
-      if (until()) return true;
-      clock.advance(1);
-      for (auto &side : sides) side->tick();
-    }
-    return false;
-  }
-
-  /// Runs until the side has played the frames.
-  void runUntilPlayed(int side, int64_t frames) {
-    ASSERT_TRUE(run([&] { return static_cast<int64_t>(sides[side]->played.size()) >= frames; }));
-  }
-
-  SimulatedSide &host() { return *sides[0]; }
-  SimulatedSide &joiner() { return *sides[1]; }
-
-  bw::VirtualTimeSource clock;
-  bw::SimulatedNetwork network;
   int input_delay = 0;
-  /// What the host does in ESCAPE_FRAME.
-  bw::InputFrame host_ending = pressing(bw::Input::ESCAPE);
-  /// The next frame of each side's input, when a test wants to give it; else its player's.
-  std::function<bw::InputFrame(int64_t frame)> host_input_override;
-  std::function<bw::InputFrame(int64_t frame)> joiner_input_override;
-
- private:
-  static std::vector<bw::Input::Key> keysOf(int side) {
-    if (side == 0) return {bw::Input::A, bw::Input::D, bw::Input::W, bw::Input::E};
-    return {bw::Input::J, bw::Input::L, bw::Input::I, bw::Input::O};
-  }
-
-  bw::InputFrame hostInput() {
-    const int64_t frame = host_sampled++;
-    if (host_input_override) return host_input_override(frame);
-    return frame == ESCAPE_FRAME ? host_ending : host_player->next();
-  }
-
-  bw::InputFrame joinerInput() {
-    const int64_t frame = joiner_sampled++;
-    if (joiner_input_override) return joiner_input_override(frame);
-    return joiner_player->next();
-  }
-
-  std::mt19937_64 random;
-  std::unique_ptr<RandomPlayer> host_player;
-  std::unique_ptr<RandomPlayer> joiner_player;
-  int64_t host_sampled = 0;
-  int64_t joiner_sampled = 0;
-  std::vector<std::unique_ptr<SimulatedSide>> sides;
 };
 
 /// How many of the frames have a press of the key.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
@@ -22,6 +23,7 @@
 #include "MemoryLink.h"
 #include "SimulatedNetwork.h"
 #include "TimeSource.h"
+#include "VirtualTimeSource.h"
 
 namespace bwtest {
 
@@ -198,6 +200,87 @@ class SimulatedMachine {
   bool sampled = false;
   bool ended = false;
   bool left = false;
+};
+
+/// Two machines playing one game over a simulated network whose conditions the seed draws,
+/// each with a seeded player's input (the host ends it with Escape in ESCAPE_FRAME) unless a
+/// test gives its own. The protocol's game makes the sides with startSides; they start once
+/// connected, the joiner up to a frame after the host.
+template <class Side>
+class SimulatedPair {
+ public:
+  /// Runs a millisecond at a time until both sides are done, the condition holds or the
+  /// limit has passed; whether it stopped before the limit.
+  bool run(
+      const std::function<bool()> &until = [] { return false; }, int64_t limit_ms = 60000) {
+    const int64_t end = clock.nowMs() + limit_ms;
+    while (clock.nowMs() < end) {
+      if (host().isDone() && joiner().isDone()) return true;
+      if (until()) return true;
+      clock.advance(1);
+      for (auto &side : sides) side->tick();
+    }
+    return false;
+  }
+
+  /// Runs until the side has played the frames (with its final input).
+  void runUntilPlayed(int side, int64_t frames) {
+    ASSERT_TRUE(run([&] { return sides[side]->framesPlayed() >= frames; }));
+  }
+
+  Side &host() { return *sides[0]; }
+  Side &joiner() { return *sides[1]; }
+
+  bw::VirtualTimeSource clock;
+  bw::SimulatedNetwork network;
+  /// What the host does in ESCAPE_FRAME.
+  bw::InputFrame host_ending = pressing(bw::Input::ESCAPE);
+  /// The next frame of each side's input, when a test wants to give it; else its player's.
+  std::function<bw::InputFrame(int64_t frame)> host_input_override;
+  std::function<bw::InputFrame(int64_t frame)> joiner_input_override;
+
+ protected:
+  explicit SimulatedPair(uint64_t seed)
+      : network(clock, seed),
+        random(seed),
+        host_player(seed * 2, {bw::Input::A, bw::Input::D, bw::Input::W, bw::Input::E}),
+        joiner_player(seed * 2 + 1, {bw::Input::J, bw::Input::L, bw::Input::I, bw::Input::O}) {
+    network.setConditions(0, poorConditions(random));
+    network.setConditions(1, poorConditions(random));
+    network.connect();
+  }
+
+  /// Makes the two sides with their input delays; the host's input from the joiner passes
+  /// host_filter.
+  void startSides(int host_delay, int joiner_delay, Filter host_filter) {
+    const int64_t start = network.roundTrip(0);
+    const int64_t joiner_start = start + std::uniform_int_distribution<int>(0, FRAME_MS)(random);
+    sides.push_back(std::make_unique<Side>(
+        network, 0, host_delay, start, [this] { return hostInput(); }, std::move(host_filter)));
+    sides.push_back(std::make_unique<Side>(
+        network, 1, joiner_delay, joiner_start, [this] { return joinerInput(); }, unchanged));
+  }
+
+  std::mt19937_64 random;
+
+ private:
+  bw::InputFrame hostInput() {
+    const int64_t frame = host_sampled++;
+    if (host_input_override) return host_input_override(frame);
+    return frame == ESCAPE_FRAME ? host_ending : host_player.next();
+  }
+
+  bw::InputFrame joinerInput() {
+    const int64_t frame = joiner_sampled++;
+    if (joiner_input_override) return joiner_input_override(frame);
+    return joiner_player.next();
+  }
+
+  RandomPlayer host_player;
+  RandomPlayer joiner_player;
+  int64_t host_sampled = 0;
+  int64_t joiner_sampled = 0;
+  std::vector<std::unique_ptr<Side>> sides;
 };
 
 /// Plays games of Game (two simulated sides) in which one side's state goes apart once it

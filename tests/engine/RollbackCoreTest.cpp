@@ -24,70 +24,17 @@ namespace {
 
 using namespace bwtest;  // NOLINT(google-build-using-namespace): the helpers read as the test's own
 
-/// Two machines playing one toy game over a simulated network whose conditions, and each
-/// side's input delay (0, 1 or 2 frames), the seed draws: the host ends it with Escape in
-/// ESCAPE_FRAME.
-class RollbackGame {
+/// Two machines playing one toy game with rollback, each side with an input delay (0, 1 or 2
+/// frames) of its own that the seed draws.
+class RollbackGame : public SimulatedPair<RollbackSide> {
  public:
-  explicit RollbackGame(uint64_t seed) : network(clock, seed), random(seed) {
-    network.setConditions(0, poorConditions(random));
-    network.setConditions(1, poorConditions(random));
-    network.connect();
+  explicit RollbackGame(uint64_t seed) : SimulatedPair(seed) {
     for (int &delay : delays) delay = std::uniform_int_distribution<int>(0, 2)(random);
-    const int64_t start = network.roundTrip(0);
-    const int64_t joiner_start = start + std::uniform_int_distribution<int>(0, FRAME_MS)(random);
-    host_player = std::make_unique<RandomPlayer>(
-        seed * 2,
-        std::vector<bw::Input::Key>{bw::Input::A, bw::Input::D, bw::Input::W, bw::Input::E});
-    joiner_player = std::make_unique<RandomPlayer>(
-        seed * 2 + 1,
-        std::vector<bw::Input::Key>{bw::Input::J, bw::Input::L, bw::Input::I, bw::Input::O});
-    sides.push_back(std::make_unique<RollbackSide>(network, 0, delays[0], start, [this] {
-      const int64_t frame = host_sampled++;
-      return frame == ESCAPE_FRAME ? pressing(bw::Input::ESCAPE) : host_player->next();
-    }));
-    sides.push_back(std::make_unique<RollbackSide>(network, 1, delays[1], joiner_start, [this] {
-      const int64_t frame = joiner_sampled++;
-      return joiner_input_override ? joiner_input_override(frame) : joiner_player->next();
-    }));
+    startSides(delays[0], delays[1], unchanged);
   }
 
-  /// Runs a millisecond at a time until both sides are done, the condition holds or the
-  /// limit has passed; whether it stopped before the limit.
-  bool run(
-      const std::function<bool()> &until = [] { return false; }, int64_t limit_ms = 60000) {
-    const int64_t end = clock.nowMs() + limit_ms;
-    while (clock.nowMs() < end) {
-      if (host().isDone() && joiner().isDone()) return true;
-      if (until()) return true;
-      clock.advance(1);
-      for (auto &side : sides) side->tick();
-    }
-    return false;
-  }
-
-  /// Runs until the side has confirmed the frames.
-  void runUntilPlayed(int side, int64_t frames) {
-    ASSERT_TRUE(run([&] { return sides[side]->core.getConfirmed() >= frames; }));
-  }
-
-  RollbackSide &host() { return *sides[0]; }
-  RollbackSide &joiner() { return *sides[1]; }
-
-  bw::VirtualTimeSource clock;
-  bw::SimulatedNetwork network;
   /// Each side's input delay.
   std::array<int, 2> delays{};
-  /// The joiner's input sampled in a frame, when a test wants to give it; else its player's.
-  std::function<bw::InputFrame(int64_t frame)> joiner_input_override;
-
- private:
-  std::mt19937_64 random;
-  std::unique_ptr<RandomPlayer> host_player;
-  std::unique_ptr<RandomPlayer> joiner_player;
-  int64_t host_sampled = 0;
-  int64_t joiner_sampled = 0;
-  std::vector<std::unique_ptr<RollbackSide>> sides;
 };
 
 /// Both sides confirmed the same frames, to the frame of the host's Escape, ended together

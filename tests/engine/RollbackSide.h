@@ -64,10 +64,13 @@ struct ToyGame {
 class RollbackSide : public SimulatedMachine<bw::RollbackCore> {
  public:
   RollbackSide(bw::SimulatedNetwork &network, int side, int input_delay, int64_t start_ms,
-               std::function<bw::InputFrame()> new_source)
-      : SimulatedMachine(network, side,
-                         {side, input_delay, unchanged, [this] { return game.hash(); }}, start_ms,
-                         std::move(new_source)) {}
+               std::function<bw::InputFrame()> new_source, Filter peer_filter = unchanged)
+      : SimulatedMachine(
+            network, side,
+            {side, input_delay, std::move(peer_filter), [this] { return game.hash(); }}, start_ms,
+            std::move(new_source)) {}
+
+  int64_t framesPlayed() const { return static_cast<int64_t>(confirmed.size()); }
 
   /// What this side does at the clock's now.
   void tick() {
