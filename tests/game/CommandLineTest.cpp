@@ -16,6 +16,21 @@ struct Case {
   std::string error;
 };
 
+/// The command line "pirates ARGUMENTS", as a trace names it.
+std::string lineOf(const std::vector<const char *> &arguments) {
+  std::string line = "pirates";
+  for (const char *argument : arguments) line += std::string(" ") + argument;
+  return line;
+}
+
+/// Parses "pirates" with the arguments.
+CommandLine::Action parseArguments(CommandLine &command_line,
+                                   const std::vector<const char *> &arguments) {
+  std::vector<const char *> argv = {"pirates"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return command_line.parse(static_cast<int>(argv.size()), argv.data());
+}
+
 }  // namespace
 
 TEST(CommandLine, ReadsItsOptionsAndRefusesWhatItDoesNotKnow) {
@@ -54,13 +69,9 @@ TEST(CommandLine, ReadsItsOptionsAndRefusesWhatItDoesNotKnow) {
        "--local-input, --no-window, --lockstep and --input-delay need --host or --join"},
   };
   for (const Case &c : cases) {
-    std::vector<const char *> argv = {"pirates"};
-    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-    std::string line;
-    for (const char *argument : c.arguments) line += std::string(" ") + argument;
-    SCOPED_TRACE("pirates" + line);
+    SCOPED_TRACE(lineOf(c.arguments));
     CommandLine command_line;
-    EXPECT_EQ(command_line.parse(static_cast<int>(argv.size()), argv.data()), c.action);
+    EXPECT_EQ(parseArguments(command_line, c.arguments), c.action);
     EXPECT_EQ(command_line.getRecordPath(), c.record);
     EXPECT_EQ(command_line.getReplayPath(), c.replay);
     EXPECT_EQ(command_line.getVerify(), c.verify);
@@ -107,13 +118,9 @@ TEST(CommandLine, ReadsHowANetworkGameIsPlayed) {
        "--local-input, --no-window, --lockstep and --input-delay need --host or --join"},
   };
   for (const Play &c : cases) {
-    std::vector<const char *> argv = {"pirates"};
-    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-    std::string line;
-    for (const char *argument : c.arguments) line += std::string(" ") + argument;
-    SCOPED_TRACE("pirates" + line);
+    SCOPED_TRACE(lineOf(c.arguments));
     CommandLine command_line;
-    EXPECT_EQ(command_line.parse(static_cast<int>(argv.size()), argv.data()), c.action);
+    EXPECT_EQ(parseArguments(command_line, c.arguments), c.action);
     EXPECT_EQ(command_line.getLockstep(), c.lockstep);
     EXPECT_EQ(command_line.getInputDelay(), c.input_delay);
     if (c.error.empty() && c.action != C::PLAY) {
