@@ -72,9 +72,8 @@ std::string sharedState() {
          " heroes " + id(level ? level->getFirstHero() : nullptr) + "," +
          id(level ? level->getSecondHero() : nullptr) + " ground " +
          std::to_string(bw::ResourceManager::getInstance().getSprite("ground")->getColor()) +
-         " background " +
-         std::to_string(bw::GraphicsManager::getInstance().getBackgroundColor()) + " objects " +
-         std::to_string(bw::WorldManager::getInstance().getAllObjects().getCount());
+         " background " + std::to_string(bw::GraphicsManager::getInstance().getBackgroundColor()) +
+         " objects " + std::to_string(bw::WorldManager::getInstance().getAllObjects().getCount());
 }
 
 /// The headless game from its opening screen, its classes registered, driven by seeded
