@@ -1,11 +1,10 @@
-#include "RollbackCheck.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "EventStep.h"
 #include "GameManager.h"
+#include "RollbackCheck.h"
 #include "SnapshotRegistry.h"
 #include "StateArchive.h"
 #include "TestObjects.h"

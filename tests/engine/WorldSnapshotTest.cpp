@@ -1,5 +1,3 @@
-#include "WorldSnapshot.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +12,8 @@
 #include "StateArchive.h"
 #include "StateHash.h"
 #include "TestObjects.h"
+#include "ViewObject.h"
+#include "WorldSnapshot.h"
 
 namespace {
 
@@ -39,6 +39,7 @@ void registerClasses(bwtest::Record &record) {
   registry.clear();
   registry.addClass<bw::Object>("Object");
   registry.addClass<Linked>("Linked");
+  registry.addClass<bw::ViewObject>("ViewObject");
   registry.addClass<bwtest::RecordingObject>(
       "RecordingObject", [&record] { return new bwtest::RecordingObject(record, ""); });
 }
@@ -57,6 +58,9 @@ std::string worldAsText() {
     text += idOf(object) + " " + object->getType() + " at " + bwtest::str(object->getPosition());
     if (const auto *linked = dynamic_cast<const Linked *>(object)) {
       text += " count " + std::to_string(linked->count) + " partner " + idOf(linked->partner);
+    }
+    if (const auto *item = dynamic_cast<const bw::ViewObject *>(object)) {
+      text += " " + item->getViewString() + " " + std::to_string(item->getValue());
     }
     text += "\n";
   }
@@ -107,6 +111,9 @@ TEST(WorldSnapshot, PutsBackObjectsLinksOrderIndexViewAndRandomSourceAfterMaking
   rock->setPosition(bw::Position(6, 5));
   Linked *watcher = placeLinked("watcher", bw::Position(5, 6), bw::OVERLAPPING);
   watcher->partner = rock;
+  auto *coins = new bw::ViewObject;
+  coins->setViewString("Coins");
+  coins->setValue(5);
   world.setViewFollowing(walker);
   bw::RandomSource::getInstance().seed(7);
   bw::GraphicsManager::getInstance().setBackgroundColor(bw::GREEN);
@@ -119,6 +126,7 @@ TEST(WorldSnapshot, PutsBackObjectsLinksOrderIndexViewAndRandomSourceAfterMaking
   // random source, the colour and game over.
   world.update();
   watcher->count = 9;
+  coins->setValue(6);
   world.markForDelete(rock);
   world.update();
   const int first_new_id = placeLinked("newcomer", bw::Position(1, 1), bw::BLOCKING)->getId();
@@ -147,12 +155,14 @@ TEST(WorldSnapshot, ARestoredWorldPlaysTheSameFutureAsTheSavedOne) {
     int x;
     float velocity;
     bw::Solidness solidness;
-  } movers[] = {{"A", 0, 1.0f, bw::OVERLAPPING},  {"B", 12, -0.5f, bw::OVERLAPPING},
-                {"C", 6, 0.25f, bw::BLOCKING},    {"D", 9, -1.5f, bw::BLOCKING},
+  } movers[] = {{"A", 0, 1.0f, bw::OVERLAPPING},
+                {"B", 12, -0.5f, bw::OVERLAPPING},
+                {"C", 6, 0.25f, bw::BLOCKING},
+                {"D", 9, -1.5f, bw::BLOCKING},
                 {"E", 150, 2.0f, bw::OVERLAPPING}};
   for (const auto &mover : movers) {
-    auto *object = new bwtest::RecordingObject(record, mover.name, bw::Position(mover.x, 5),
-                                               mover.solidness);
+    auto *object =
+        new bwtest::RecordingObject(record, mover.name, bw::Position(mover.x, 5), mover.solidness);
     object->setXVelocity(mover.velocity);
   }
   const auto play = [&record](int updates) {
