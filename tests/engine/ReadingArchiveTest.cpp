@@ -1,5 +1,3 @@
-#include "ReadingArchive.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include "ByteWriter.h"
 #include "Color.h"
 #include "Object.h"
+#include "ReadingArchive.h"
 #include "Sprite.h"
 #include "TestObjects.h"
 #include "ViewObject.h"
@@ -29,8 +28,8 @@ std::vector<uint8_t> saved(const Walk &walk) {
 }
 
 /// What a reading archive refuses in the bytes along the walk; empty when it reads them all.
-std::string refusal(const std::vector<uint8_t> &bytes, const bw::ReadingArchive::ObjectsById &objects,
-                    const Walk &walk) {
+std::string refusal(const std::vector<uint8_t> &bytes,
+                    const bw::ReadingArchive::ObjectsById &objects, const Walk &walk) {
   bw::ByteReader reader(bytes.data(), bytes.size());
   bw::ReadingArchive archive(reader, objects);
   walk(archive);
@@ -101,13 +100,15 @@ TEST(ReadingArchive, RefusesHostileBytesWithTheReason) {
     Walk walk;
     std::string reason;
   } cases[] = {
-      {"a flag of 2", {2}, [&](bw::StateArchive &a) { a.value(flag); }, "a flag is neither 0 nor 1"},
+      {"a flag of 2",
+       {2},
+       [&](bw::StateArchive &a) { a.value(flag); },
+       "a flag is neither 0 nor 1"},
       {"a number beyond an int", bytes([](bw::ByteWriter &w) { w.putSigned(int64_t{1} << 40); }),
        [&](bw::StateArchive &a) { a.value(number); }, "position out of range"},
       {"a text over the limit", bytes([](bw::ByteWriter &w) { w.putNumber(5000); }),
        [&](bw::StateArchive &a) { a.value(text); }, "text length 5000 out of range"},
-      {"a text cut short", {5, 'a', 'b'}, [&](bw::StateArchive &a) { a.value(text); },
-       "truncated"},
+      {"a text cut short", {5, 'a', 'b'}, [&](bw::StateArchive &a) { a.value(text); }, "truncated"},
       {"a link to an object not saved", bytes([](bw::ByteWriter &w) {
          w.putByte(1);
          w.putSigned(99999);
