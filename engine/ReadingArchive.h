@@ -20,7 +20,7 @@ class ReadingArchive : public StateArchive {
   using ObjectsById = std::vector<std::pair<int, Object *>>;
 
   /// Texts longer than this are refused.
-  static const size_t MAX_TEXT = 4096;
+  static constexpr size_t MAX_TEXT = 4096;
 
   /// Reads from reader and links to objects; both outlive the archive.
   ReadingArchive(ByteReader &reader, const ObjectsById &objects);

@@ -31,7 +31,7 @@ bool RollbackCheck::run() {
   for (int frame = 0; same && !game_manager.getGameOver(); frame++) {
     PlayedFrame &first = played(frame);
     if (!first.snapshot.save()) {
-        message = "Rollback check: the world cannot be saved at frame " + std::to_string(frame) +
+      message = "Rollback check: the world cannot be saved at frame " + std::to_string(frame) +
                 " (the log says why)";
       same = false;
       break;
@@ -97,7 +97,8 @@ void RollbackCheck::digest(WorldDigest &digest) {
     StateHash hash;
     HashingArchive archive(hash);
     object->describeState(archive);
-    digest.objects.push_back(ObjectDigest{object->getId(), registry.classOf(*object), hash.digest()});
+    digest.objects.push_back(
+        ObjectDigest{object->getId(), registry.classOf(*object), hash.digest()});
   }
 }
 

@@ -19,7 +19,7 @@ namespace bw {
 class RollbackCheck : private FrameSession {
  public:
   /// The deepest check: frames a rollback may go back.
-  static const int MAX_DEPTH = 15;
+  static constexpr int MAX_DEPTH = 15;
 
   /// A check of depth frames (1 to MAX_DEPTH) over the source, which outlives it.
   RollbackCheck(FrameSession &source, int depth);

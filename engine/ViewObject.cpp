@@ -6,6 +6,7 @@
 #include "Event.h"
 #include "EventView.h"
 #include "GraphicsManager.h"
+#include "StateArchive.h"
 #include "WorldManager.h"
 #include "utility.h"
 
@@ -126,6 +127,15 @@ int ViewObject::eventHandler(const Event *event) {
     value = view_event->getValue();
   }
   return 1;
+}
+
+void ViewObject::describeState(StateArchive &archive) {
+  Object::describeState(archive);
+  archive.value(view_string);
+  archive.value(value);
+  archive.value(border);
+  archive.enumeration(color);
+  archive.enumeration(location);
 }
 
 }  // namespace bw

@@ -47,6 +47,8 @@ class ViewObject : public Object {
 
   void draw() override;
   int eventHandler(const Event *event) override;
+  /// The object's state, then the label, value, border, colour and place.
+  void describeState(StateArchive &archive) override;
 
  private:
   std::string view_string;

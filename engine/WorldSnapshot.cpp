@@ -197,6 +197,7 @@ bool WorldSnapshot::matchObjects(ObjectList &order) const {
   }
   std::sort(world_by_id.begin(), world_by_id.end());
 
+  bool made_all = true;
   for (const auto &[number, id] : saved_objects) {
     std::pair<int, Object *> *in_world = findId(world_by_id, id);
     Object *object = in_world != nullptr ? in_world->second : nullptr;
@@ -206,7 +207,10 @@ bool WorldSnapshot::matchObjects(ObjectList &order) const {
       object = nullptr;
     }
     if (object == nullptr) object = registry.make(number);
-    if (object == nullptr) return false;
+    if (object == nullptr) {
+      made_all = false;
+      continue;
+    }
     object->setId(id);
     order.insert(object);
     findId(objects_by_id, id)->second = object;
@@ -220,7 +224,7 @@ bool WorldSnapshot::matchObjects(ObjectList &order) const {
     const std::pair<int, Object *> *saved = findId(objects_by_id, object->getId());
     if (saved == nullptr || saved->second != object) delete object;
   }
-  return true;
+  return made_all;
 }
 
 }  // namespace bw

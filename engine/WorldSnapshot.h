@@ -32,7 +32,7 @@ class WorldSnapshot {
  private:
   /// Makes the world hold exactly the saved objects, in the saved order: keeps those of the
   /// same id and class, makes the missing ones, deletes the rest; fills order and objects_by_id.
-  /// False (logged) when an object cannot be made.
+  /// False when an object cannot be made (its factory logs why); the others are matched.
   bool matchObjects(ObjectList &order) const;
 
   ByteWriter bytes;

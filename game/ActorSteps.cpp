@@ -7,6 +7,7 @@
 #include "Foe.h"
 #include "Hero.h"
 #include "ResourceManager.h"
+#include "StateArchive.h"
 #include "WorldManager.h"
 #include "game_utility.h"
 
@@ -166,4 +167,10 @@ bool ActorSteps::isSwingingSwordAt(const bw::Object &body, const ActorState &sta
   }
   return reachesPast(object, state.facing, body.getPosition().getX()) &&
          game_utility::abs(body.getPosition().getY() - object->getPosition().getY()) < 6;
+}
+
+void ActorSteps::describeState(bw::StateArchive &archive, ActorState &state) {
+  archive.value(state.action_count);
+  archive.enumeration(state.facing);
+  archive.value(state.action);
 }

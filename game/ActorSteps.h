@@ -10,7 +10,8 @@
 
 namespace bw {
 class Event;
-}
+class StateArchive;
+}  // namespace bw
 
 /// The action steps heroes and foes share, written once over an actor's body (the object
 /// that moves and shows the sprites) and its state. What only one kind of actor does
@@ -43,6 +44,9 @@ class ActorSteps {
   static bool aim(bw::Object &body, const ActorState &state);
   /// A bullet of colour from the pistol's mouth; the shift given back, the actor stands.
   static void fire(bw::Object &body, ActorState &state, bw::Color color);
+  /// Describes what the actor is doing: the action's step count, the facing and the action.
+  /// The sprite labels are not state: each class names the same ones when it is made.
+  static void describeState(bw::StateArchive &archive, ActorState &state);
   /// True while the third frame of the actor's stab shows and the object stands on the
   /// facing side within 6 rows.
   static bool isSwingingSwordAt(const bw::Object &body, const ActorState &state,

@@ -120,7 +120,5 @@ void Foe::shoot() {
 void Foe::describeState(bw::StateArchive &archive) {
   Object::describeState(archive);
   archive.value(decision_count);
-  archive.value(state.action_count);
-  archive.enumeration(state.facing);
-  archive.value(state.action);
+  ActorSteps::describeState(archive, state);
 }

@@ -179,8 +179,6 @@ bw::Color Hero::spriteColor() const {
 void Hero::describeState(bw::StateArchive &archive) {
   Object::describeState(archive);
   archive.value(player);
-  archive.value(state.action_count);
-  archive.enumeration(state.facing);
-  archive.value(state.action);
+  ActorSteps::describeState(archive, state);
   archive.value(bullets);
 }

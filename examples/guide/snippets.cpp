@@ -7,8 +7,11 @@
 #include <brimwick/GameManager.h>
 #include <brimwick/LogManager.h>
 #include <brimwick/Object.h>
+#include <brimwick/SnapshotRegistry.h>
+#include <brimwick/StateArchive.h>
 #include <brimwick/ViewObject.h>
 #include <brimwick/WorldManager.h>
+#include <brimwick/WorldSnapshot.h>
 
 // [view]
 // A world wider than the screen, with the view following the player.
@@ -72,3 +75,44 @@ void logScore(int score) {
   bw::LogManager::getInstance().writeLog("Score %d", score);
 }
 // [log]
+
+// [snapshot]
+// A chest of coins that belongs to a stage object.
+class Chest : public bw::Object {
+ public:
+  explicit Chest(bw::Object *owner) : stage(owner) {}
+  // Losing the chest loses its coins, except while a snapshot puts the world back: the
+  // snapshot makes and deletes objects to match what it saved, and sets everything after.
+  ~Chest() override {
+    if (bw::WorldManager::getInstance().isRestoring()) return;
+    const bw::EventView lost("Coins", -coins, true);
+    bw::WorldManager::getInstance().onEvent(&lost);
+  }
+  // One description serves the state hash, the save and the restore.
+  void describeState(bw::StateArchive &archive) override {
+    Object::describeState(archive);
+    archive.value(coins);
+    // Saved as the object's id and linked again on restore; never hashed.
+    archive.link(stage);
+  }
+
+ private:
+  int coins = 0;
+  bw::Object *stage;
+};
+
+// At start-up: every class the world may hold. A class whose constructor takes arguments
+// gets a factory; any arguments do, since the restore describes the object afterwards.
+void registerClasses() {
+  bw::SnapshotRegistry &registry = bw::SnapshotRegistry::getInstance();
+  registry.addClass<Cannonball>("Cannonball");
+  registry.addClass<Chest>("Chest", [] { return new Chest(nullptr); });
+}
+
+// Between two frames: the world now, and back to it later.
+void saveAndGoBack(bw::WorldSnapshot &snapshot) {
+  if (!snapshot.save()) return;  // an unregistered class: the log names it
+  // ... frames played ...
+  snapshot.restore();
+}
+// [snapshot]

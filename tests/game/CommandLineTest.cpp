@@ -134,12 +134,13 @@ TEST(CommandLine, ReadsHowANetworkGameIsPlayed) {
 
 TEST(CommandLine, ItsUsageNamesEveryOption) {
   const std::string usage = CommandLine().usage();
-  EXPECT_NE(usage.find("pirates [--record FILE | --replay FILE [--verify] | --host "
-                       "[[ADDRESS:]PORT] | --join HOST[:PORT]]"),
+  EXPECT_NE(usage.find("pirates [--record FILE | --replay FILE [--verify [--check-rollback N]] | "
+                       "--host [[ADDRESS:]PORT] | --join HOST[:PORT]]"),
             std::string::npos);
   for (const char *option :
-       {"--record FILE", "--replay FILE", "--verify", "--host", "--join", "--local-input FILE",
-        "--no-window", "--lockstep", "--input-delay N", "--help", "--version"}) {
+       {"--record FILE", "--replay FILE", "--verify", "--check-rollback N", "--host", "--join",
+        "--local-input FILE", "--no-window", "--lockstep", "--input-delay N", "--help",
+        "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }
@@ -221,5 +222,50 @@ TEST(CommandLine, ReadsWhereToHostOrJoin) {
     EXPECT_EQ(command_line.getAddress(), c.address);
     EXPECT_EQ(command_line.getPort(), c.port);
     EXPECT_EQ(command_line.getError(), c.error);
+  }
+}
+
+TEST(CommandLine, TakesARollbackCheckOf1To15FramesOnlyWithAVerifiedReplay) {
+  const struct {
+    std::vector<const char *> arguments;
+    CommandLine::Action action;
+    int depth;  ///< read when the action is PLAY
+    std::string error;
+  } cases[] = {
+      {{"--replay", "a", "--verify"}, CommandLine::PLAY, 0, ""},
+      {{"--replay", "a", "--verify", "--check-rollback", "1"}, CommandLine::PLAY, 1, ""},
+      {{"--replay", "a", "--verify", "--check-rollback=15"}, CommandLine::PLAY, 15, ""},
+      {{"--replay", "a", "--verify", "--check-rollback", "0"},
+       CommandLine::USAGE_ERROR,
+       0,
+       "--check-rollback takes 1 to 15 frames"},
+      {{"--replay", "a", "--verify", "--check-rollback", "16"},
+       CommandLine::USAGE_ERROR,
+       0,
+       "--check-rollback takes 1 to 15 frames"},
+      {{"--replay", "a", "--verify", "--check-rollback", "x"},
+       CommandLine::USAGE_ERROR,
+       0,
+       "Argument ‘x’ failed to parse"},
+      {{"--replay", "a", "--check-rollback", "3"},
+       CommandLine::USAGE_ERROR,
+       0,
+       "--check-rollback needs --replay FILE --verify"},
+      {{"--check-rollback", "3"},
+       CommandLine::USAGE_ERROR,
+       0,
+       "--check-rollback needs --replay FILE --verify"},
+  };
+  for (const auto &c : cases) {
+    std::vector<const char *> argv = {"pirates"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    SCOPED_TRACE(std::to_string(c.arguments.size()) + " arguments, last " +
+                 (c.arguments.empty() ? "" : c.arguments.back()));
+    CommandLine command_line;
+    EXPECT_EQ(command_line.parse(static_cast<int>(argv.size()), argv.data()), c.action);
+    EXPECT_EQ(command_line.getError(), c.error);
+    if (c.action == CommandLine::PLAY) {
+      EXPECT_EQ(command_line.getRollbackDepth(), c.depth);
+    }
   }
 }

@@ -136,6 +136,15 @@ Level *waitingLevel(int foe_count) {
   return level;
 }
 
+Level *levelInWorld() {
+  Level *found = nullptr;
+  const bw::ObjectList objects = bw::WorldManager::getInstance().getAllObjects();
+  for (bw::ObjectListIterator it(&objects); !it.isDone(); it.next()) {
+    if (Level *level = dynamic_cast<Level *>(it.currentObject())) found = level;
+  }
+  return found;
+}
+
 void removeFromWorld(bw::Object *object) {
   bw::WorldManager::getInstance().markForDelete(object);
   bw::WorldManager::getInstance().update();

@@ -92,6 +92,8 @@ Class *place(int x, int y) {
 Level *waitingLevel(int foe_count = 100);
 /// Marks the object for deletion and runs the world's update, which deletes it.
 void removeFromWorld(bw::Object *object);
+/// The level in the world, found without creating one; null on the instruction screens.
+Level *levelInWorld();
 /// Number of levels in the world (of any stage).
 int countLevels();
 /// Sends one keyboard event to every object.

@@ -221,16 +221,6 @@ class Player {
   }
 };
 
-/// The level in the world, found without creating one; null on the instruction screens.
-Level *levelInWorld() {
-  Level *found = nullptr;
-  const bw::ObjectList objects = bw::WorldManager::getInstance().getAllObjects();
-  for (bw::ObjectListIterator it(&objects); !it.isDone(); it.next()) {
-    if (Level *level = dynamic_cast<Level *>(it.currentObject())) found = level;
-  }
-  return found;
-}
-
 std::string stageName(const Level *level) {
   if (dynamic_cast<const LevelWin *>(level)) return "LevelWin";
   if (dynamic_cast<const Level5 *>(level)) return "Level5";

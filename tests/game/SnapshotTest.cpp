@@ -14,6 +14,7 @@
 #include "ObjectList.h"
 #include "ObjectListIterator.h"
 #include "PirateKeys.h"
+#include "RandomSource.h"
 #include "ReplayRecorder.h"
 #include "ResourceManager.h"
 #include "ScratchFolder.h"
@@ -52,16 +53,6 @@ class RandomPlayer {
   std::vector<Key> pressed;
 };
 
-/// The level in the world, found without creating one.
-Level *levelInWorld() {
-  Level *found = nullptr;
-  const bw::ObjectList objects = bw::WorldManager::getInstance().getAllObjects();
-  for (bw::ObjectListIterator it(&objects); !it.isDone(); it.next()) {
-    if (Level *level = dynamic_cast<Level *>(it.currentObject())) found = level;
-  }
-  return found;
-}
-
 /// What a snapshot holds beyond the state hash, as text.
 std::string sharedState() {
   const Level *level = levelInWorld();
@@ -72,15 +63,15 @@ std::string sharedState() {
          " heroes " + id(level ? level->getFirstHero() : nullptr) + "," +
          id(level ? level->getSecondHero() : nullptr) + " ground " +
          std::to_string(bw::ResourceManager::getInstance().getSprite("ground")->getColor()) +
-         " background " +
-         std::to_string(bw::GraphicsManager::getInstance().getBackgroundColor()) + " objects " +
-         std::to_string(bw::WorldManager::getInstance().getAllObjects().getCount());
+         " background " + std::to_string(bw::GraphicsManager::getInstance().getBackgroundColor()) +
+         " objects " + std::to_string(bw::WorldManager::getInstance().getAllObjects().getCount());
 }
 
 /// The headless game from its opening screen, its classes registered, driven by seeded
 /// random play once start has chosen the first stage.
 struct RandomGame {
   explicit RandomGame(unsigned seed) : player(seed) {
+    bw::RandomSource::getInstance().seed(1);  // as a fresh program starts it
     registerSnapshotClasses();
     populateWorld();
   }
