@@ -322,13 +322,15 @@ PACE_FRAMES = 600  # 20 s
 
 
 def rolled_back_within_the_limit(name, sides):
-    """Each side logged its rollbacks, some of them, none longer than the predictions go."""
-    for side in sides:
-        figures = side.rollbacks()
-        check(name + ": the %s played frames again, never more than %d at once"
+    """Each side logged its rollbacks, none longer than the predictions go; one side at least
+    played frames again (the side behind may never need to)."""
+    figures = [side.rollbacks() for side in sides]
+    for side, figure in zip(sides, figures):
+        check(name + ": the %s never played more than %d frames again at once"
               % (side.name, MAX_PREDICTION),
-              figures is not None and figures[0] > 0 and figures[1] <= MAX_PREDICTION,
-              "%r" % (figures,))
+              figure is not None and figure[1] <= MAX_PREDICTION, "%r" % (figure,))
+    check(name + ": frames were played again after a wrong prediction",
+          any(figure is not None and figure[0] > 0 for figure in figures), "%r" % figures)
 
 
 def a_long_round_trip_costs_no_waiting(program, root, lockstep):
