@@ -2,7 +2,8 @@
 
 namespace bw {
 
-LockstepCore::LockstepCore(NetLink &new_link, const TimeSource &new_time, LockstepSetup new_setup)
+LockstepCore::LockstepCore(NetLink &new_link, const TimeSource &new_time,
+                           const LockstepSetup &new_setup)
     : InputExchange(new_link, new_time, new_setup, new_setup.input_delay) {}
 
 bool LockstepCore::hasInputFor(int64_t frame) const {

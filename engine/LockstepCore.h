@@ -18,7 +18,7 @@ using LockstepSetup = ExchangeSetup;
 class LockstepCore : public InputExchange {
  public:
   /// A game over link, timed on time; the setup says which side this is and how it plays.
-  LockstepCore(NetLink &link, const TimeSource &time, LockstepSetup setup);
+  LockstepCore(NetLink &link, const TimeSource &time, const LockstepSetup &setup);
 
   /// Whether both sides' input for the frame is there.
   bool hasInputFor(int64_t frame) const;

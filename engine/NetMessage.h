@@ -48,8 +48,9 @@ struct NetMessage {
 
 namespace net {
 
-/// The version of these messages: 2 since a frame of input can carry a close request.
-const int PROTOCOL_VERSION = 2;
+/// The version of these messages: 2 since a frame of input can carry a close request, 3 since
+/// a side that predicts sends its input from frame 0 (the messages themselves are unchanged).
+const int PROTOCOL_VERSION = 3;
 /// The UDP port a host listens on unless told otherwise.
 const int DEFAULT_PORT = 27315;
 /// No message is larger than this, so that one fits in a datagram on any path.

@@ -43,7 +43,8 @@ void Rollback::finish() {
   ResourceManager::getInstance().setSoundLedger(nullptr);
   tellConfirmed();
   // The recorder ends on the last confirmed frame: the world goes back there.
-  if (core.getPlayed() > core.getConfirmed() && !saves.restore(core.getConfirmed() % WORLD_SLOTS)) {
+  if (core.getPlayed() > core.getConfirmed() &&
+      !saves.restore(static_cast<int>(core.getConfirmed() % WORLD_SLOTS))) {
     LogManager::getInstance().writeLog(
         "Rollback: the world could not be put back to its last "
         "confirmed frame");

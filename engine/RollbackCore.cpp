@@ -6,7 +6,8 @@
 
 namespace bw {
 
-RollbackCore::RollbackCore(NetLink &new_link, const TimeSource &new_time, ExchangeSetup new_setup)
+RollbackCore::RollbackCore(NetLink &new_link, const TimeSource &new_time,
+                           const ExchangeSetup &new_setup)
     : InputExchange(new_link, new_time, new_setup, 0),
       played(0),
       replay_from(-1),

@@ -19,7 +19,7 @@ namespace bw {
 class RollbackCore : public InputExchange {
  public:
   /// A game over link, timed on time; the setup says which side this is and its own delay.
-  RollbackCore(NetLink &link, const TimeSource &time, ExchangeSetup setup);
+  RollbackCore(NetLink &link, const TimeSource &time, const ExchangeSetup &setup);
 
   /// Whether the frame after the last played can be played now: this side's input for it is
   /// there, and the other side's is there or is predicted for MAX_PREDICTION frames at most.

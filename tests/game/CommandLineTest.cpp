@@ -137,10 +137,9 @@ TEST(CommandLine, ItsUsageNamesEveryOption) {
   EXPECT_NE(usage.find("pirates [--record FILE | --replay FILE [--verify [--check-rollback N]] | "
                        "--host [[ADDRESS:]PORT] | --join HOST[:PORT]]"),
             std::string::npos);
-  for (const char *option :
-       {"--record FILE", "--replay FILE", "--verify", "--check-rollback N", "--host", "--join",
-        "--local-input FILE", "--no-window", "--lockstep", "--input-delay N", "--help",
-        "--version"}) {
+  for (const char *option : {"--record FILE", "--replay FILE", "--verify", "--check-rollback N",
+                             "--host", "--join", "--local-input FILE", "--no-window", "--lockstep",
+                             "--input-delay N", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }
