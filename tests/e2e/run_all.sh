@@ -90,7 +90,7 @@ start e2e "end-to-end: screens, keys, log and failure paths" 600 \
   python3 "$here/e2e.py" "$program" "$root" "${screenshots[@]}"
 start replay "replay: record and replay pixel for pixel, the winning game, bad files" 300 \
   python3 "$here/replay.py" "$program" "$root" "$swap_timer"
-start network "network: two sides in lockstep through a poor network, lost, refused and hostile peers" 240 \
+start network "network: two sides with rollback and in lockstep through a poor network, lost, refused and hostile peers" 240 \
   python3 "$here/network.py" "$program" "$root" "$swap_timer"
 finish
 start desktop "desktop: smaller screens, focus elsewhere, close request, a stall" 600 \
