@@ -76,7 +76,7 @@ void Object::describeState(StateArchive &archive) {
   archive.value(x_velocity_countdown);
   archive.value(y_velocity);
   archive.value(y_velocity_countdown);
-  archive.enumeration(solidness);
+  archive.enumeration(solidness, INTANGIBLE);
   describeSprite(archive);
   archive.value(centered);
   archive.value(sprite_index);

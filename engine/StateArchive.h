@@ -38,12 +38,18 @@ class StateArchive {
   /// Refuses the state being restored (a value out of its range); ignored by other walks.
   virtual void fail(const std::string &reason) = 0;
 
-  /// An enumeration, as its int value.
+  /// An enumeration whose values run from 0 to last, as its int value; a restore refuses
+  /// any other.
   template <class Enum>
-  void enumeration(Enum &choice) {
+  void enumeration(Enum &choice, Enum last) {
     int number = static_cast<int>(choice);
     value(number);
-    if (isRestoring()) choice = static_cast<Enum>(number);
+    if (!isRestoring()) return;
+    if (number < 0 || number > static_cast<int>(last)) {
+      fail("a choice out of its range");
+      return;
+    }
+    choice = static_cast<Enum>(number);
   }
 
   /// A typed link; a restore refuses an id that names an object of another class.

@@ -134,8 +134,8 @@ void ViewObject::describeState(StateArchive &archive) {
   archive.value(view_string);
   archive.value(value);
   archive.value(border);
-  archive.enumeration(color);
-  archive.enumeration(location);
+  archive.enumeration(color, WHITE);
+  archive.enumeration(location, BOTTOM_RIGHT);
 }
 
 }  // namespace bw

@@ -33,7 +33,7 @@ void describe(StateArchive &archive, WorldSettings &settings) {
   archive.value(settings.boundary);
   archive.value(settings.view);
   archive.value(settings.game_over);
-  archive.enumeration(settings.background);
+  archive.enumeration(settings.background, WHITE);
 }
 
 /// The marked objects, as links; a restore marks them again.

@@ -171,6 +171,6 @@ bool ActorSteps::isSwingingSwordAt(const bw::Object &body, const ActorState &sta
 
 void ActorSteps::describeState(bw::StateArchive &archive, ActorState &state) {
   archive.value(state.action_count);
-  archive.enumeration(state.facing);
+  archive.enumeration(state.facing, FACING_RIGHT);
   archive.value(state.action);
 }

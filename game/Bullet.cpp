@@ -49,6 +49,6 @@ bw::Color Bullet::getColor() const { return color; }
 
 void Bullet::describeState(bw::StateArchive &archive) {
   Object::describeState(archive);
-  archive.enumeration(facing);
-  archive.enumeration(color);
+  archive.enumeration(facing, FACING_RIGHT);
+  archive.enumeration(color, bw::WHITE);
 }

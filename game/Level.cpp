@@ -143,7 +143,7 @@ void Level::describeShared(bw::StateArchive &archive) {
   archive.object(current_level);
   bw::Sprite *ground_sprite = bw::ResourceManager::getInstance().getSprite("ground");
   bw::Color ground = ground_sprite ? ground_sprite->getColor() : bw::WHITE;
-  archive.enumeration(ground);
+  archive.enumeration(ground, bw::WHITE);
   if (archive.isRestoring() && ground_sprite) {
     ground_sprite->setColor(ground);
   }

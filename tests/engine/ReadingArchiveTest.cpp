@@ -57,7 +57,7 @@ TEST(ReadingArchive, ReadsBackWhatTheWritingArchiveSaved) {
     archive.value(text);
     archive.link(link);
     archive.link(no_link);
-    archive.enumeration(colour);
+    archive.enumeration(colour, bw::WHITE);
   };
   const std::vector<uint8_t> bytes = saved(walk);
   number = 0;
@@ -84,6 +84,7 @@ TEST(ReadingArchive, RefusesHostileBytesWithTheReason) {
   const bw::ReadingArchive::ObjectsById objects = {{plain->getId(), plain}};
   bool flag = false;
   int number = 0;
+  bw::Color colour = bw::BLACK;
   std::string text;
   bw::Object *link = nullptr;
   bw::ViewObject *item = nullptr;
@@ -104,6 +105,10 @@ TEST(ReadingArchive, RefusesHostileBytesWithTheReason) {
        {2},
        [&](bw::StateArchive &a) { a.value(flag); },
        "a flag is neither 0 nor 1"},
+      {"a colour beyond the last",
+       {16},
+       [&](bw::StateArchive &a) { a.enumeration(colour, bw::WHITE); },
+       "a choice out of its range"},
       {"a number beyond an int", bytes([](bw::ByteWriter &w) { w.putSigned(int64_t{1} << 40); }),
        [&](bw::StateArchive &a) { a.value(number); }, "position out of range"},
       {"a text over the limit", bytes([](bw::ByteWriter &w) { w.putNumber(5000); }),

@@ -98,8 +98,8 @@ Linked *placeLinked(const std::string &type, bw::Position where, bw::Solidness s
 
 TEST(WorldSnapshot, PutsBackObjectsLinksOrderIndexViewAndRandomSourceAfterMakingAndDeleting) {
   bwtest::ScopedLog log;
-  bwtest::WorldScope scope;
   bwtest::Record record;
+  bwtest::WorldScope scope;
   registerClasses(record);
   bw::WorldManager &world = bwtest::world();
   world.setBoundary(bw::Box(bw::Position(0, 0), 200, 60));
@@ -127,6 +127,7 @@ TEST(WorldSnapshot, PutsBackObjectsLinksOrderIndexViewAndRandomSourceAfterMaking
   world.update();
   watcher->count = 9;
   coins->setValue(6);
+  watcher->partner = nullptr;
   world.markForDelete(rock);
   world.update();
   const int first_new_id = placeLinked("newcomer", bw::Position(1, 1), bw::BLOCKING)->getId();
@@ -146,8 +147,8 @@ TEST(WorldSnapshot, PutsBackObjectsLinksOrderIndexViewAndRandomSourceAfterMaking
 
 TEST(WorldSnapshot, ARestoredWorldPlaysTheSameFutureAsTheSavedOne) {
   bwtest::ScopedLog log;
-  bwtest::WorldScope scope;
   bwtest::Record record;
+  bwtest::WorldScope scope;
   registerClasses(record);
   // Movers crossing one another and the screen's edge: collisions in list order, out events.
   const struct {
@@ -187,8 +188,8 @@ TEST(WorldSnapshot, ARestoredWorldPlaysTheSameFutureAsTheSavedOne) {
 
 TEST(WorldSnapshot, RefusesAnEmptySnapshotAnUnknownClassAndASnapshotOfClassesNoLongerKnown) {
   bwtest::ScopedLog log;
-  bwtest::WorldScope scope;
   bwtest::Record record;
+  bwtest::WorldScope scope;
   registerClasses(record);
   placeLinked("walker", bw::Position(5, 5), bw::BLOCKING);
 
