@@ -236,18 +236,18 @@ def no_difference_logged(name, sides):
               not bad, "%r" % bad[:3])
 
 
-def game_with_files(program, root, frames, port_of_joiner=None, idle_first=0):
+def game_with_files(program, root, frames, port_of_joiner=None, idle_first=0, args=()):
     """A host and a joiner without windows, each reading its keys from the winning game split
-    in two and cut after `frames` frames; the joiner connects to port_of_joiner(host's port)
-    (a relay) or straight to the host."""
+    in two and cut after `frames` frames, both given the options `args`; the joiner connects
+    to port_of_joiner(host's port) (a relay) or straight to the host."""
     host_port = free_port()
     host_dir, join_dir = make_workdir(root), make_workdir(root)
     host_keys, join_keys = split_winning_game(program, root, host_dir, frames, idle_first)
-    host = Side(program, root, "host", host_port, ["--no-window", "--local-input", host_keys],
-                workdir=host_dir)
+    host = Side(program, root, "host", host_port,
+                ["--no-window", "--local-input", host_keys, *args], workdir=host_dir)
     join_port = port_of_joiner(host_port) if port_of_joiner else host_port
-    joiner = Side(program, root, "join", join_port, ["--no-window", "--local-input", join_keys],
-                  workdir=join_dir)
+    joiner = Side(program, root, "join", join_port,
+                  ["--no-window", "--local-input", join_keys, *args], workdir=join_dir)
     return host, joiner
 
 
