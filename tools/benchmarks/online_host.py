@@ -12,15 +12,14 @@ The game options after -- go to both sides (say, --lockstep or --input-delay 2).
 import argparse
 import ctypes
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+from harness import make_workdir, stop_process  # noqa: E402
 from network import FRAME_SECONDS, free_port, read_replay, write_replay  # noqa: E402
 from relay import Relay  # noqa: E402
 
@@ -38,25 +37,6 @@ def idle_keys(program, root, folder, minutes):
     path = os.path.join(folder, "idle.bwr")
     write_replay(program, path, header, [((), frozenset())] * int(minutes * 60 / FRAME_SECONDS))
     return path
-
-
-def joiner_folder(root):
-    """A folder of the joiner's own with links to the game's data and its state inside."""
-    folder = tempfile.mkdtemp(prefix="pirates-joiner-")
-    for entry in ("sprites", "sounds", "bw-font.ttf"):
-        os.symlink(os.path.join(root, entry), os.path.join(folder, entry))
-    return folder
-
-
-def stop(process):
-    if process.poll() is not None:
-        return
-    process.terminate()
-    try:
-        process.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
 
 
 def main():
@@ -77,7 +57,8 @@ def main():
     program, root = os.path.abspath(args.program), os.path.abspath(args.root)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
 
-    folder = joiner_folder(root)
+    # The joiner's folder, with the game's data and both sides' state; removed at the end.
+    folder = make_workdir(root)
     children = []
     relay = None
     try:
@@ -100,10 +81,9 @@ def main():
         return children[0].wait()
     finally:
         for child in reversed(children):
-            stop(child)
+            stop_process(child)
         if relay:
             relay.stop()
-        shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":
