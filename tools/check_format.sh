@@ -9,11 +9,16 @@ if [ "${1:-}" = "--fix" ]; then
   clang-format -i "${files[@]}"
   exit 0
 fi
-# Checked on every core at once; each file that is not formatted prints its own name.
-mapfile -t unformatted < <(printf '%s\0' "${files[@]}" |
-  xargs -0 -n 8 -P "$(nproc)" sh -c \
-    'for f; do clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || echo "$f"; done' sh |
-  sort)
+# One run over every file: a file that is not formatted is named in a warning of its own.
+status=0
+report=$(clang-format --dry-run --Werror "${files[@]}" 2>&1) || status=$?
+mapfile -t unformatted < <(printf '%s\n' "$report" |
+  sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*$/\1/p' | sort -u)
+if [ "$status" -ne 0 ] && [ ${#unformatted[@]} -eq 0 ]; then
+  printf '%s\n' "$report" >&2
+  echo "clang-format failed (status $status)" >&2
+  exit 1
+fi
 if [ ${#unformatted[@]} -gt 0 ]; then
   echo "Not formatted as .clang-format says (tools/check_format.sh --fix formats them):" >&2
   printf '  %s\n' "${unformatted[@]}" >&2

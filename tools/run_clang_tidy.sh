@@ -25,7 +25,13 @@ touch "$passed"
 python3 - "$root" "$build/compile_commands.json" "$database" "$(clang-tidy --version)" <<'PYTHON'
 import hashlib, json, pathlib, re, sys
 root, source, database, version = pathlib.Path(sys.argv[1]), sys.argv[2], pathlib.Path(sys.argv[3]), sys.argv[4]
+# clang would take the compiler's precompiled headers, beside their prefix headers, for its own
+# and fail: the sources include what they use, so the prefix is left out.
+precompiled = re.compile(r" -Winvalid-pch| -include \S*/cmake_pch\.hxx")
 entries = json.load(open(source))
+for entry in entries:
+    if "command" in entry:
+        entry["command"] = precompiled.sub("", entry["command"])
 known = {pathlib.Path(entry["file"]).resolve() for entry in entries}
 template = next(e for e in entries if "/tests/game/" in e["file"])
 for folder in ("tests", "tools"):

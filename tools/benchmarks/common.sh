@@ -4,7 +4,8 @@
 #   which also stops the step `bounded` is running and the processes listed in `also_stop`.
 # bounded SECONDS COMMAND...: runs a step with a time limit, in the background so that a
 #   signal to the script is handled at once; the limit ends the step's whole process group.
-# build_release_game BUILD: configures and builds the game in Release in BUILD; sets `program`.
+# build_release_game BUILD: configures and builds the game and replay_text in Release in BUILD;
+#   sets `program`.
 # game_folder DIR: makes DIR a working folder holding links to the game's data.
 
 usage() {
@@ -49,7 +50,8 @@ build_release_game() {
   echo "== building the game in Release (${build#"$root"/}) =="
   bounded 300 cmake -S "$root" --preset release -B "$build" >"$scratch/configure.log" 2>&1 ||
     { tail -n 20 "$scratch/configure.log" >&2; fail "cmake --preset release"; }
-  bounded 3600 cmake --build "$build" --target pirates -j2 >"$scratch/build.log" 2>&1 ||
+  # replay_text reads and writes the files of input the network figures play from.
+  bounded 3600 cmake --build "$build" --target pirates replay_text -j2 >"$scratch/build.log" 2>&1 ||
     { tail -n 30 "$scratch/build.log" >&2; fail "building pirates"; }
   program=$build/pirates
 }

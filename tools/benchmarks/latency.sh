@@ -2,16 +2,23 @@
 # Key-to-screen latency: the time from a key press to the first screen that shows its effect,
 # as a player feels it, measured by tools/latency/key_latency on a private virtual screen.
 # Two cases: Q turning the first instruction picture (a fresh game for every press), and D or
-# A moving the first pirate one step on the first stage. Builds the game in Release
-# (build-latency/release) and the tool (build-latency/tool) first. Not part of ./test.sh.
+# A moving the first pirate one step on the first stage. With --online, the first step again
+# in a two-machine game: the measured host plays with its window, a joiner without a window
+# connects through the relay of tests/e2e/relay.py at each round trip (tools/benchmarks/
+# online_host.py), once in lockstep (--lockstep) and once in the game's default mode
+# (rollback); a game that does not know --lockstep only plays lockstep, and its rollback rows
+# say n/a. Builds the game in Release (build-latency/release) and the tool
+# (build-latency/tool) first. Not part of ./test.sh.
 #
 # Usage: tools/benchmarks/latency.sh [--program PATH] [--presses N] [--seed K] [--out DIR]
-#                                     [--screen WxH]
+#                                     [--screen WxH] [--online] [--rtts MS,...]
 #   --program PATH  measure this built game instead of building one (say, an older build)
 #   --presses N     presses measured in each case (default 30)
 #   --seed K        seed of the random waits before the presses (default 1)
 #   --out DIR       where the raw lists go, one file per case (default build-latency/results)
 #   --screen WxH    size of the virtual screen (default 2048x1536, the game's full size)
+#   --online        also measure online play, both modes, at each round trip
+#   --rtts MS,...   the round trips of --online (default 0,100,200), without jitter or loss
 #
 # Needs cmake, Xvfb and the XTest library (Debian packages xvfb and libxtst-dev). The game
 # plays in a scratch folder holding links to the data; the folder and the virtual screen are
@@ -22,7 +29,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 self="$root/tools/benchmarks/latency.sh"
 
 bench_name=latency
-usage_lines=8,14
+usage_lines=13,21
 source "$root/tools/benchmarks/common.sh"
 
 program=
@@ -30,6 +37,8 @@ presses=30
 seed=1
 out=$root/build-latency/results
 screen=2048x1536
+online=0
+rtts=0,100,200
 while [ $# -gt 0 ]; do
   case $1 in
     --program) program=${2:-}; shift 2 || usage ;;
@@ -37,6 +46,8 @@ while [ $# -gt 0 ]; do
     --seed) seed=${2:-}; shift 2 || usage ;;
     --out) out=${2:-}; shift 2 || usage ;;
     --screen) screen=${2:-}; shift 2 || usage ;;
+    --online) online=1; shift ;;
+    --rtts) rtts=${2:-}; shift 2 || usage ;;
     *) usage ;;
   esac
 done
@@ -44,6 +55,7 @@ done
 [[ $seed =~ ^[0-9]+$ ]] || usage
 [[ $screen =~ ^[0-9]+x[0-9]+$ ]] || usage
 [ -n "$out" ] || usage
+[[ $rtts =~ ^[0-9]+(,[0-9]+)*$ ]] || usage
 
 for tool in cmake timeout Xvfb awk; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
@@ -93,23 +105,49 @@ export ALSOFT_DRIVERS=null
 
 # --- Measuring ---------------------------------------------------------------------------
 
-# measure CASE SECONDS: runs the tool for one case; its list goes to OUT/CASE.txt.
+# measure NAME CASE SECONDS [GAME [ARGUMENT...]]: runs the tool for one case on the game, or
+# on GAME started with the arguments; its list goes to OUT/NAME.txt.
 measure() {
-  local which=$1 limit=$2
-  echo "== $which: $presses presses on $program =="
-  bounded "$limit" "$key_latency" --case "$which" --program "$program" --workdir "$workdir" \
-    --presses "$presses" --seed "$seed" --raw "$out/$which.txt.new" || {
+  local name=$1 which=$2 limit=$3 game=${4:-$program}
+  local arguments=()
+  for argument in "${@:5}"; do
+    arguments+=(--program-arg "$argument")
+  done
+  echo "== $name: $presses presses on $program =="
+  bounded "$limit" "$key_latency" --case "$which" --program "$game" "${arguments[@]}" \
+    --workdir "$workdir" --presses "$presses" --seed "$seed" --raw "$out/$name.txt.new" || {
     tail -n 10 "$workdir/program.out" >&2 2>/dev/null || true
     tail -n 10 "$workdir/brimwick.log" >&2 2>/dev/null || true
-    fail "measuring $which"
+    fail "measuring $name"
   }
-  mv "$out/$which.txt.new" "$out/$which.txt"
+  mv "$out/$name.txt.new" "$out/$name.txt"
+}
+
+# measure_online RTT MODE GAME-OPTION...: the first step on the host of an online game.
+measure_online() {
+  local rtt=$1 mode=$2
+  measure "online-$mode-$rtt" first-step $((presses * 8 + 240)) \
+    "$root/tools/benchmarks/online_host.py" "$program" "$root" --rtt "$rtt" --seed "$seed" \
+    -- "${@:3}"
 }
 
 load_before=$(cut -d ' ' -f 1 /proc/loadavg)
 # A fresh game for every page turn: about 4 s each; the steps: about 15 a game of 12 s.
-measure page-turn $((presses * 20 + 120))
-measure first-step $((presses * 6 + 180))
+measure page-turn page-turn $((presses * 20 + 120))
+measure first-step first-step $((presses * 6 + 180))
+# Lockstep is the only mode of a game that does not know --lockstep.
+knows_lockstep=0
+"$program" --help 2>/dev/null | grep -q -- --lockstep && knows_lockstep=1
+if [ "$online" = 1 ]; then
+  for rtt in ${rtts//,/ }; do
+    if [ "$knows_lockstep" = 1 ]; then
+      measure_online "$rtt" lockstep --lockstep
+      measure_online "$rtt" rollback
+    else
+      measure_online "$rtt" lockstep
+    fi
+  done
+fi
 
 # --- Table -------------------------------------------------------------------------------
 
@@ -129,7 +167,18 @@ echo
 printf '  %-34s %4s %8s %8s %8s %8s %11s %11s %6s\n' "" n median p95 max min "reads every" "largest gap" "failed"
 figures page-turn "page turn (Q, first picture)"
 figures first-step "first step (D or A, first pirate)"
+if [ "$online" = 1 ]; then
+  for rtt in ${rtts//,/ }; do
+    figures "online-lockstep-$rtt" "online, $rtt ms, lockstep"
+    if [ "$knows_lockstep" = 1 ]; then
+      figures "online-rollback-$rtt" "online, $rtt ms, rollback"
+    else
+      printf '  %-34s %s\n' "online, $rtt ms, rollback" "n/a: the game has no --lockstep"
+    fi
+  done
+  echo "  online: the host's first pirate; its joiner presses no key and talks through the relay"
+fi
 echo
-echo "  raw lists: $out/page-turn.txt, $out/first-step.txt"
+echo "  raw lists in $out"
 # Other work on the machine delays the game's frames and so its latency: say how busy it was.
 echo "  load average (1 min): $load_before before, $(cut -d ' ' -f 1 /proc/loadavg) after, on $(nproc) cores"

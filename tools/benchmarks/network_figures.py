@@ -26,8 +26,22 @@ VIDEO_KBIT = 10000.0
 LONGEST_GAME = 11000
 
 
-def play(program, root, frames, rtt, jitter, loss, seed):
-    """One game through the relay: the figures, or the reason it failed."""
+def reaped(process, deadline):
+    """Waits for a child of this script until the deadline (time.monotonic()): its exit
+    status and the processor time it used (user and system, seconds), or (None, None)."""
+    while True:
+        pid, status, usage = os.wait4(process.pid, os.WNOHANG)
+        if pid:
+            process.returncode = os.waitstatus_to_exitcode(status)
+            return process.returncode, usage.ru_utime + usage.ru_stime
+        if time.monotonic() > deadline:
+            return None, None
+        time.sleep(0.05)
+
+
+def play(program, root, frames, rtt, jitter, loss, seed, game_options=()):
+    """One game through the relay, both sides given `game_options`: the figures, or the
+    reason it failed."""
     relays = []
 
     def through_relay(host_port):
@@ -35,16 +49,16 @@ def play(program, root, frames, rtt, jitter, loss, seed):
         relays[0].start()
         return relays[0].port
 
-    host, joiner = game_with_files(program, root, frames, through_relay)
+    host, joiner = game_with_files(program, root, frames, through_relay, args=game_options)
     try:
         limit = time.monotonic() + frames * FRAME_SECONDS + 60
-        statuses = [side.wait(max(0.1, limit - time.monotonic())) for side in (host, joiner)]
+        statuses, cpu = zip(*(reaped(side.run.proc, limit) for side in (host, joiner)))
     finally:
         host.stop()
         joiner.stop()
         if relays:
             relays[0].stop()
-    if statuses != [0, 0]:
+    if statuses != (0, 0):
         return None, "exit statuses %s; host says %r, joiner %r" % (
             statuses, host.run.stderr()[-200:], joiner.run.stderr()[-200:])
     try:
@@ -56,12 +70,12 @@ def play(program, root, frames, rtt, jitter, loss, seed):
     verified, said = verified_frames(program, host)
     if verified is None:
         return None, "--verify refused the recording: %s" % said.strip()
-    played = len(read_replay(recordings[0])[1])
+    played = len(read_replay(program, host.recording)[1])
     minutes = played * FRAME_SECONDS / 60
     counts = relays[0].counts()
     figures = {"frames": played, "delay": host.input_delay(),
                "waited": [side.waited_frames() for side in (host, joiner)],
-               "minutes": minutes}
+               "minutes": minutes, "cpu": cpu, "sides": (host, joiner)}
     # Both ways are measured over the same span: from the first datagram to the last.
     first = min(d.first for d in counts.values() if d.first is not None)
     span = max(d.last for d in counts.values() if d.last is not None) - first

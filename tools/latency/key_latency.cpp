@@ -78,6 +78,7 @@ const char *const PIRATE_SPRITES[] = {"Pirate1.txt", "Pirate1_Walk_Right.txt",
 struct Options {
   std::string which;
   std::string program;
+  std::vector<std::string> program_args;
   std::string workdir;
   std::string raw;
   int presses = 30;
@@ -277,7 +278,11 @@ class Game {
       dup2(none, 0);
       dup2(out, 1);
       dup2(out, 2);
-      execl(options.program.c_str(), options.program.c_str(), static_cast<char *>(nullptr));
+      std::vector<char *> argv{const_cast<char *>(options.program.c_str())};
+      for (const std::string &arg : options.program_args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(options.program.c_str(), argv.data());
       _exit(127);
     }
     running_game = pid;
@@ -750,6 +755,7 @@ void usage() {
       "Usage: key_latency --case page-turn|first-step --program PATH --workdir DIR [options]\n"
       "  --program PATH       the game to start (in DIR, which holds bw-font.ttf, sprites/\n"
       "                       and sounds/); the display is $DISPLAY\n"
+      "  --program-arg ARG    one more argument for the program (may be repeated)\n"
       "  --presses N          presses to measure (default 30)\n"
       "  --raw FILE           one line per press: latency, key, wait, reads, largest gap\n"
       "                       between reads, and the press time on the monotonic clock\n"
@@ -776,6 +782,8 @@ Options parseOptions(int argc, char **argv) {
         options.which = value;
       } else if (name == "--program") {
         options.program = value;
+      } else if (name == "--program-arg") {
+        options.program_args.push_back(value);
       } else if (name == "--workdir") {
         options.workdir = value;
       } else if (name == "--raw") {
