@@ -42,6 +42,7 @@ class InputExchange {
     PEER_LEFT,  ///< the other side left
     LOST,       ///< the other side brought no new input for too long
     DIFFERS,    ///< the two machines' games went apart: getMessage names the frame
+    BROKEN,     ///< this side could not go on (its world could not be saved or put back)
   };
 
   /// A wait for one frame's input longer than this ends the game.

@@ -106,7 +106,7 @@ void Rollback::tellConfirmed() {
 }
 
 bool Rollback::worldLost(const char *what) {
-  core.stop(RollbackCore::ENDED,
+  core.stop(RollbackCore::BROKEN,
             std::string("Rollback: the world could not be ") + what + "; the game ends here");
   return false;
 }

@@ -197,6 +197,9 @@ int playOverNetwork(const CommandLine &command_line) {
       fprintf(stderr, "pirates: %s\n", core.getMessage().c_str());
       showClosingNotice(core.getMessage());
       return EXIT_DIFFERS;
+    case bw::InputExchange::BROKEN:
+      report(core.getMessage());
+      return EXIT_NO_ENGINE;
     case bw::InputExchange::LOST:
       fprintf(stderr, "pirates: %s\n", core.getMessage().c_str());
       showClosingNotice(core.getMessage());

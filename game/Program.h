@@ -9,7 +9,7 @@
 enum ExitStatus : int {
   /// The game ended as the players asked.
   EXIT_OK = 0,
-  /// The engine did not start.
+  /// The engine did not start, or could not go on (a network game's world not saved).
   EXIT_NO_ENGINE = 1,
   /// A bad command line or file, or a game the other side refused.
   EXIT_REFUSED = 2,

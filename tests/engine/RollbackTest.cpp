@@ -27,7 +27,7 @@ const int64_t STOP_FRAME = 20;
 
 TEST(Rollback, TheRecordingOfAGameHoldsTheConfirmedFramesAndVerifiesHoweverItEnds) {
   bwtest::ScopedLog log;
-  enum Ending { PEER_CLOSES, THIS_SIDE_CLOSES, FALLS_SILENT, LEAVES, GOES_APART };
+  enum Ending { PEER_CLOSES, THIS_SIDE_CLOSES, FALLS_SILENT, LEAVES, GOES_APART, CANNOT_SAVE };
   struct Case {
     std::string name;
     Ending ending;
@@ -49,6 +49,8 @@ TEST(Rollback, TheRecordingOfAGameHoldsTheConfirmedFramesAndVerifiesHoweverItEnd
       // The other side hashes a toy game, not a world, so the states differ at the first hash.
       {"the games go apart", GOES_APART, bw::RollbackCore::DIFFERS,
        "the two games went apart: their states differ at frame 30", -1},
+      {"this side's world cannot be saved", CANNOT_SAVE, bw::RollbackCore::BROKEN,
+       "Rollback: the world could not be saved; the game ends here", -1},
   };
   const bw::ReplayHeader header = {"1.0.0", 42};
   for (const Case &c : cases) {
@@ -69,9 +71,11 @@ TEST(Rollback, TheRecordingOfAGameHoldsTheConfirmedFramesAndVerifiesHoweverItEnd
       // The world is the walker's place; the loop does not end it otherwise.
       std::array<bw::Position, bw::Rollback::WORLD_SLOTS> places;
       bw::Rollback::WorldSaves saves;
+      // This side's own input, sampled frame by frame.
+      int64_t sampled = 0;
       saves.save = [&](int slot) {
         places.at(slot) = world.walker->getPosition();
-        return true;
+        return c.ending != CANNOT_SAVE || sampled < STOP_FRAME + bw::RollbackCore::MAX_PREDICTION;
       };
       saves.restore = [&](int slot) {
         world.walker->setPosition(places.at(slot));
@@ -79,7 +83,6 @@ TEST(Rollback, TheRecordingOfAGameHoldsTheConfirmedFramesAndVerifiesHoweverItEnd
       };
       const bw::ExchangeSetup setup = {0, 0, unchanged, bw::hashGameState};
       bw::Rollback session(network.link(0), clock, setup, unchanged, saves);
-      int64_t sampled = 0;
       session.takeLocalInputFrom([&](bw::InputFrame &frame) {
         const bool closes = c.ending == THIS_SIDE_CLOSES && sampled == STOP_FRAME;
         frame = sampled++ % 5 == 0 ? pressing(bw::Input::D) : bw::InputFrame();
