@@ -115,6 +115,7 @@ class InputExchange {
   /// The frame one past the last of the other side's input received so far.
   int64_t remoteEnd() const;
 
+  /// The side, the delay, the peer's filter and the state hash this side plays with.
   ExchangeSetup setup;
   /// Frames played with both sides' final input: the other side's hashes are checked
   /// against this.

@@ -58,7 +58,9 @@ class PeerSession : public FrameSession {
   /// other side left or is lost, or the player left).
   bool waitUntil(int frame, const std::function<bool()> &ready);
 
+  /// The other side's link.
   NetLink &link;
+  /// The clock the waits and notices are measured on.
   const TimeSource &time;
   /// The recorder told of the frames, or null.
   FrameSession *listener;

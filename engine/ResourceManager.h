@@ -64,6 +64,7 @@ class ResourceManager : public Manager {
   /// What decides whether a sound starting now is heard (a frame played again after a
   /// rollback starts its sounds once); null, the default, for every sound heard.
   void setSoundLedger(SoundLedger *ledger);
+  /// The ledger sounds are asked through; null for none.
   SoundLedger *getSoundLedger() const;
 
   /// Opens a music file and stores it under label; -1 on any failure.

@@ -29,7 +29,9 @@ class Rollback : public PeerSession {
   /// Saves the world (between frames) into a slot, or puts the world of a slot back; false
   /// when it cannot.
   struct WorldSaves {
+    /// Saves the world into the slot.
     std::function<bool(int slot)> save;
+    /// Puts the world of the slot back.
     std::function<bool(int slot)> restore;
   };
 

@@ -44,8 +44,9 @@ class RollbackCore : public InputExchange {
   int64_t getPlayed() const;
   /// Frames played with both sides' real input.
   int64_t getConfirmed() const;
-  /// Frames played again because a prediction was wrong, how often, and the most at once.
+  /// How often a wrong prediction made frames be played again.
   int64_t getRollbacks() const;
+  /// The most frames one rollback played again.
   int64_t getLongestRollback() const;
   /// Frames played again for any reason.
   int64_t getReplayedFrames() const;

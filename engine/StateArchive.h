@@ -19,9 +19,13 @@ class StateArchive {
  public:
   virtual ~StateArchive() = default;
 
+  /// A whole number.
   virtual void value(int &number) = 0;
+  /// A float, by its bits.
   virtual void value(float &number) = 0;
+  /// A yes or no.
   virtual void value(bool &flag) = 0;
+  /// A text, with its length.
   virtual void value(std::string &text) = 0;
   /// size raw bytes, hashed and saved as they are.
   virtual void bytes(void *data, size_t size) = 0;
