@@ -181,7 +181,7 @@ TEST(Lockstep, HostileMessagesAreCountedAndDroppedAndTheGameGoesOn) {
     message.type = bw::NetMessage::INPUTS;
     message.ack = ack;
     message.first_frame = first_frame;
-    message.inputs.push_back(pressing(bw::Input::J));
+    message.inputs.push_back(pressOnly(bw::Input::J));
     return message;
   };
   auto hash = [](int64_t frame) {
@@ -268,10 +268,10 @@ TEST(Lockstep, TheOtherSidesInputPassesItsFilterAsItArrives) {
     SCOPED_TRACE(traceOf(seed));
     SimulatedGame game(seed, without_host_keys);
     game.host_input_override = [](int64_t frame) {
-      return frame == 20 ? pressing(bw::Input::ESCAPE) : bw::InputFrame();
+      return frame == 20 ? pressOnly(bw::Input::ESCAPE) : bw::InputFrame();
     };
     game.joiner_input_override = [](int64_t frame) {
-      bw::InputFrame frame_input = pressing(bw::Input::A);
+      bw::InputFrame frame_input = pressOnly(bw::Input::A);
       if (frame % 2 == 0) frame_input.addEvent({bw::InputEvent::KEY_PRESS, bw::Input::J, {}});
       return frame_input;
     };
@@ -294,7 +294,7 @@ TEST(Lockstep, AFrameTooLargeForOneMessageKeepsItsKeysAndIsPlayedOnBothSides) {
     SimulatedGame game(seed);
     game.host_input_override = [&](int64_t frame) {
       bw::InputFrame input;
-      if (frame == ESCAPE_FRAME) return pressing(bw::Input::ESCAPE);
+      if (frame == ESCAPE_FRAME) return pressOnly(bw::Input::ESCAPE);
       if (frame != burst_frame) return input;
       for (int i = 0; i < 220; i++) {
         input.addEvent({bw::InputEvent::MOUSE_CLICK, bw::MOUSE_LEFT, bw::Position(1000 + i, 900)});
@@ -361,7 +361,7 @@ TEST(Lockstep, TheRecordingOfAGameThatEndsWithoutEscapeVerifies) {
       bw::Lockstep session(network.link(0), clock, setup, unchanged);
       int64_t sampled = 0;
       session.takeLocalInputFrom([&sampled](bw::InputFrame &frame) {
-        frame = sampled++ % 5 == 0 ? pressing(bw::Input::D) : bw::InputFrame();
+        frame = sampled++ % 5 == 0 ? pressOnly(bw::Input::D) : bw::InputFrame();
         return true;
       });
       bw::ReplayRecorder recorder;
@@ -378,7 +378,7 @@ TEST(Lockstep, TheRecordingOfAGameThatEndsWithoutEscapeVerifies) {
           stopped_at = clock.nowMs();
         }
         if (stopped_at < 0 || clock.nowMs() - stopped_at <= 1000) return bw::InputFrame();
-        if (c.ending == ESCAPE_WHILE_WAITING) return pressing(bw::Input::ESCAPE);
+        if (c.ending == ESCAPE_WHILE_WAITING) return pressOnly(bw::Input::ESCAPE);
         return c.ending == CLOSE_WHILE_WAITING ? closing() : bw::InputFrame();
       });
       WalkerWorld::game().setSession(&session);

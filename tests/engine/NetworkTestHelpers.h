@@ -39,7 +39,8 @@ using Filter = std::function<bw::InputFrame(const bw::InputFrame &)>;
 
 inline bw::InputFrame unchanged(const bw::InputFrame &frame) { return frame; }
 
-inline bw::InputFrame pressing(bw::Input::Key key) {
+/// A frame that presses the key without holding it.
+inline bw::InputFrame pressOnly(bw::Input::Key key) {
   bw::InputFrame frame;
   frame.addEvent({bw::InputEvent::KEY_PRESS, key, bw::Position()});
   return frame;
@@ -234,7 +235,7 @@ class SimulatedPair {
   bw::VirtualTimeSource clock;
   bw::SimulatedNetwork network;
   /// What the host does in ESCAPE_FRAME.
-  bw::InputFrame host_ending = pressing(bw::Input::ESCAPE);
+  bw::InputFrame host_ending = pressOnly(bw::Input::ESCAPE);
   /// The next frame of each side's input, when a test wants to give it; else its player's.
   std::function<bw::InputFrame(int64_t frame)> host_input_override;
   std::function<bw::InputFrame(int64_t frame)> joiner_input_override;

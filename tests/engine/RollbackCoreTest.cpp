@@ -95,7 +95,7 @@ TEST(RollbackCore, InputThatChangesAConfirmedFrameOrRunsTooFarAheadIsRefused) {
   const int64_t frame = 80;
   // The joiner presses J every third frame it samples, which it plays its delay later.
   auto joiner_input = [](int64_t sampled) {
-    return sampled % 3 == 0 ? pressing(bw::Input::J) : bw::InputFrame();
+    return sampled % 3 == 0 ? pressOnly(bw::Input::J) : bw::InputFrame();
   };
   auto inputs = [](int64_t first_frame, const std::vector<bw::InputFrame> &frames) {
     bw::NetMessage message;

@@ -85,7 +85,7 @@ TEST(Rollback, TheRecordingOfAGameHoldsTheConfirmedFramesAndVerifiesHoweverItEnd
       bw::Rollback session(network.link(0), clock, setup, unchanged, saves);
       session.takeLocalInputFrom([&](bw::InputFrame &frame) {
         const bool closes = c.ending == THIS_SIDE_CLOSES && sampled == STOP_FRAME;
-        frame = sampled++ % 5 == 0 ? pressing(bw::Input::D) : bw::InputFrame();
+        frame = sampled++ % 5 == 0 ? pressOnly(bw::Input::D) : bw::InputFrame();
         if (closes) frame.addCloseRequest();
         return true;
       });
