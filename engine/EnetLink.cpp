@@ -66,6 +66,20 @@ std::string whyCannotBind(uint32_t host, int port) {
   return reason;
 }
 
+NetAddress fromEnet(const ENetAddress &address) {
+  return NetAddress{ntohl(address.host), address.port};
+}
+
+ENetAddress toEnet(const NetAddress &address) {
+  ENetAddress converted;
+  converted.host = htonl(address.ip);
+  converted.port = address.port;
+  return converted;
+}
+
+/// The link whose host is being serviced: the library's hook has no place for it.
+EnetLink *servicing = nullptr;
+
 /// Queues the bytes for the peer: reliable ones in order, the others unsequenced.
 void queue(ENetPeer *to, const std::vector<uint8_t> &bytes, bool reliable) {
   ENetPacket *packet =
@@ -95,6 +109,7 @@ int EnetLink::host(const std::string &address, int port) {
             std::to_string(port) + ": " + whyCannotBind(listen_address.host, port);
     return -1;
   }
+  enet_host->intercept = intercept;
   is_host = true;
   return 0;
 }
@@ -109,28 +124,100 @@ int EnetLink::join(const std::string &host_name, int port) {
   ENetAddress address;
   error = resolve(host_name, port, address);
   if (!error.empty()) return -1;
-  enet_host = enet_host_create(nullptr, 1, 1, 0, 0);
-  if (enet_host == nullptr) {
-    error = "cannot open a network socket: " + whyCannotBind(ENET_HOST_ANY, 0);
-    return -1;
-  }
-  peer = enet_host_connect(enet_host, &address, 1, 0);
-  if (peer == nullptr) {
+  if (openForJoin() != 0) return -1;
+  if (connectTo(fromEnet(address)) != 0) {
     error = "cannot connect to " + host_name;
     return -1;
   }
   return 0;
 }
 
+int EnetLink::openForJoin() {
+  if (enet_host != nullptr) return 0;
+  if (!initialised()) {
+    error = "the network library did not start";
+    return -1;
+  }
+  enet_host = enet_host_create(nullptr, 1, 1, 0, 0);
+  if (enet_host == nullptr) {
+    error = "cannot open a network socket: " + whyCannotBind(ENET_HOST_ANY, 0);
+    return -1;
+  }
+  enet_host->intercept = intercept;
+  return 0;
+}
+
+int EnetLink::connectTo(const NetAddress &address) {
+  if (openForJoin() != 0) return -1;
+  const ENetAddress to = toEnet(address);
+  peer = enet_host_connect(enet_host, &to, 1, 0);
+  if (peer == nullptr) {
+    error = "cannot connect to " + address.toString();
+    return -1;
+  }
+  return 0;
+}
+
+void EnetLink::sendDatagram(const NetAddress &to, const uint8_t *data, size_t size) {
+  if (enet_host == nullptr) return;
+  const ENetAddress address = toEnet(to);
+  ENetBuffer buffer;
+  buffer.data = const_cast<uint8_t *>(data);
+  buffer.dataLength = size;
+  enet_socket_send(enet_host->socket, &address, &buffer, 1);
+}
+
+DatagramSender EnetLink::datagramSender() {
+  return [this](const NetAddress &to, const uint8_t *data, size_t size) {
+    sendDatagram(to, data, size);
+  };
+}
+
+void EnetLink::addDatagramFilter(DatagramFilter *filter) { filters.push_back(filter); }
+
+void EnetLink::removeDatagramFilter(DatagramFilter *filter) {
+  for (auto it = filters.begin(); it != filters.end(); ++it) {
+    if (*it == filter) {
+      filters.erase(it);
+      return;
+    }
+  }
+}
+
+void EnetLink::acceptOnlyFrom(const NetAddress &address) { only_from = address; }
+
+NetAddress EnetLink::getPeerAddress() const {
+  return peer != nullptr && connected ? fromEnet(peer->address) : NetAddress{};
+}
+
+int EnetLink::intercept(_ENetHost *host, _ENetEvent * /*event*/) {
+  EnetLink *link = servicing;
+  if (link == nullptr || link->enet_host != host) return 0;
+  NetAddress from = fromEnet(host->receivedAddress);
+  const uint8_t *data = host->receivedData;
+  size_t size = host->receivedDataLength;
+  for (DatagramFilter *filter : link->filters) {
+    if (filter->filter(from, data, size)) return 1;
+  }
+  // What a filter unwrapped reaches the library as if it had come from where it says.
+  host->receivedAddress = toEnet(from);
+  host->receivedData = const_cast<enet_uint8 *>(data);
+  host->receivedDataLength = size;
+  return 0;
+}
+
 void EnetLink::service(int timeout_ms) {
   if (enet_host == nullptr) return;
+  for (DatagramFilter *filter : filters) filter->pump();
+  servicing = this;
   ENetEvent event;
   int got = enet_host_service(enet_host, &event, static_cast<enet_uint32>(timeout_ms));
   while (got > 0) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
         // A joiner's one connection is its seat; a host seats whoever greets first.
-        if (is_host && peer != nullptr) {
+        if (is_host && (peer != nullptr ||
+                        (!only_from.isEmpty() && fromEnet(event.peer->address) != only_from))) {
           turnAway(event.peer);
         } else if (!is_host && !disconnected) {
           seat(event.peer);
@@ -152,6 +239,7 @@ void EnetLink::service(int timeout_ms) {
     }
     got = enet_host_check_events(enet_host, &event);
   }
+  servicing = nullptr;
   letGoOfStrangers();
 }
 

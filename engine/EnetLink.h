@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "DatagramFilter.h"
+#include "NetAddress.h"
 #include "NetLink.h"
 
 // The network library's own names, declared here so that its header stays in the source.
@@ -13,6 +16,8 @@
 struct _ENetHost;
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
 struct _ENetPeer;
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+struct _ENetEvent;
 
 namespace bw {
 
@@ -36,6 +41,26 @@ class EnetLink : public NetLink {
   int getPort() const;
   /// Starts to connect to a host; -1, with the reason, for an address that does not resolve.
   int join(const std::string &host_name, int port);
+  /// Opens a joiner's socket on any free port without connecting yet, so that the socket can
+  /// first learn its paths to the host (getPort, sendDatagram); -1, with the reason, when it
+  /// cannot.
+  int openForJoin();
+  /// Starts to connect to a host at a known address, through the socket openForJoin opened (or
+  /// a new one); -1, with the reason, when it cannot.
+  int connectTo(const NetAddress &address);
+  /// Sends one raw datagram from the game's socket, beside the library's own traffic.
+  void sendDatagram(const NetAddress &to, const uint8_t *data, size_t size);
+  /// sendDatagram, as a function for those that only send.
+  DatagramSender datagramSender();
+  /// Shows every received datagram to the filter before the library, in the order added; the
+  /// filter must outlive the link or be removed first.
+  void addDatagramFilter(DatagramFilter *filter);
+  void removeDatagramFilter(DatagramFilter *filter);
+  /// A host seats only a connection from this address and turns any other away; an empty
+  /// address accepts anyone, as by default.
+  void acceptOnlyFrom(const NetAddress &address);
+  /// The address of the connected peer; empty when none.
+  NetAddress getPeerAddress() const;
   /// Why the last host or join failed.
   const std::string &getError() const;
 
@@ -58,6 +83,8 @@ class EnetLink : public NetLink {
   void turnAway(_ENetPeer *other);
   /// Lets go of connections that have held a slot without the seat for too long.
   void letGoOfStrangers();
+  /// The library's hook on every received datagram: the filters see it first.
+  static int intercept(_ENetHost *host, _ENetEvent *event);
 
   static constexpr uint32_t NOT_SEEN = UINT32_MAX;
 
@@ -69,6 +96,8 @@ class EnetLink : public NetLink {
   /// By slot: since when it has been held without the seat; NOT_SEEN when it is not.
   std::array<uint32_t, MAX_CONNECTIONS> unseated_since;
   std::string error;
+  std::vector<DatagramFilter *> filters;
+  NetAddress only_from;
 };
 
 }  // namespace bw

@@ -1,0 +1,35 @@
+#ifndef BW_NET_ADDRESS_H
+#define BW_NET_ADDRESS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace bw {
+
+/// An IPv4 address and UDP port, both in host byte order: where a datagram comes from or goes.
+struct NetAddress {
+  uint32_t ip = 0;
+  uint16_t port = 0;
+
+  /// "a.b.c.d:port".
+  std::string toString() const;
+  /// Whether no address is set.
+  bool isEmpty() const;
+  /// Whether the address is in a private, loopback, link-local or shared (carrier) range.
+  bool isPrivate() const;
+  bool operator==(const NetAddress &other) const;
+  bool operator!=(const NetAddress &other) const;
+};
+
+/// Reads "a.b.c.d" or "a.b.c.d:port" (numbers only, no names) into address; false for anything
+/// else. Without a port, the port is left as it was.
+bool parseNetAddress(const std::string &text, NetAddress &address);
+
+/// Sends one datagram from the game's own socket.
+using DatagramSender = std::function<void(const NetAddress &to, const uint8_t *data, size_t size)>;
+
+}  // namespace bw
+
+#endif
