@@ -22,6 +22,8 @@ NetHandshake::NetHandshake(NetLink &new_link, const TimeSource &new_clock, bool 
       started_at(new_clock.nowMs()),
       hello_sent_at(-1),
       hello_received(false),
+      our_proof{},
+      proved(true),
       start_at(-1) {}
 
 NetHandshake::Result NetHandshake::poll() {
@@ -45,6 +47,12 @@ NetHandshake::Result NetHandshake::poll() {
     hello.game_version = game.game_version;
     hello.data_hash = game.data_hash;
     link.send(hello, true);
+    if (proof_check) {
+      NetMessage proof;
+      proof.type = NetMessage::PROOF;
+      proof.proof = our_proof;
+      link.send(proof, true);
+    }
     link.flush();
     hello_sent_at = now;
   }
@@ -72,6 +80,12 @@ void NetHandshake::quit() {
 }
 
 void NetHandshake::setWaitNotice(WaitNotice notice) { wait_notice = std::move(notice); }
+
+void NetHandshake::requireProof(const Proof &ours, ProofCheck check) {
+  our_proof = ours;
+  proof_check = std::move(check);
+  proved = false;
+}
 
 bool NetHandshake::frameInput(int /*frame*/, InputFrame &input) {
   if (input.hasKeyPress(Input::ESCAPE) || input.hasCloseRequest()) {
@@ -114,10 +128,21 @@ void NetHandshake::answer(const NetMessage &received) {
       return;
     }
     hello_received = true;
-    if (is_host) start();
+    if (is_host && proved) start();
     return;
   }
-  if (received.type == NetMessage::START && !is_host && hello_received && input_delay == 0) {
+  if (received.type == NetMessage::PROOF && proof_check && !proved) {
+    if (!proof_check(received.proof)) {
+      end(REFUSED, "the other side does not know the room's code");
+      link.leave();
+      return;
+    }
+    proved = true;
+    if (is_host && hello_received) start();
+    return;
+  }
+  if (received.type == NetMessage::START && !is_host && hello_received && proved &&
+      input_delay == 0) {
     input_delay = received.input_delay;
     return;
   }

@@ -1,6 +1,7 @@
 #ifndef BW_NET_HANDSHAKE_H
 #define BW_NET_HANDSHAKE_H
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +31,10 @@ class NetHandshake : public FrameSession {
   };
   /// Draws the waiting notice, with the seconds waited so far (the loop shows it).
   using WaitNotice = std::function<void(double seconds)>;
+  /// A tag that only a holder of a room's code can make.
+  using Proof = std::array<uint8_t, 32>;
+  /// Whether the other side's tag is the one a holder of the code makes.
+  using ProofCheck = std::function<bool(const Proof &theirs)>;
 
   /// A joiner gives up on a host that does not answer within this time, and either side on
   /// a connected peer that does not greet it within this time after it greeted.
@@ -49,6 +54,9 @@ class NetHandshake : public FrameSession {
   void quit();
   /// What draws the notice while the other side is awaited.
   void setWaitNotice(WaitNotice notice);
+  /// In a room's game: sends ours after the greeting, and agrees only with a side whose own
+  /// passes the check; one that fails it is refused.
+  void requireProof(const Proof &ours, ProofCheck check);
 
   /// Polls once a frame; Escape or a close request quit. Ends the loop when the handshake is
   /// over; the world is sent no input.
@@ -87,6 +95,10 @@ class NetHandshake : public FrameSession {
   /// When we greeted the other side; -1 before.
   int64_t hello_sent_at;
   bool hello_received;
+  Proof our_proof;
+  ProofCheck proof_check;
+  /// Whether the other side has proved what it must (always, outside a room).
+  bool proved;
   /// The host starts playing then, when its START reaches the joiner; -1 before it is sent.
   int64_t start_at;
 };

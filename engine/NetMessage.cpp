@@ -105,6 +105,9 @@ bool readMessage(ByteReader &reader, NetMessage &message) {
         return false;
       }
       break;
+    case NetMessage::PROOF:
+      if (!reader.getBytes(message.proof.data(), message.proof.size())) return false;
+      break;
     case NetMessage::LEAVE:
     case NetMessage::BUSY:
       break;
@@ -145,6 +148,9 @@ std::vector<uint8_t> encodeMessage(const NetMessage &message) {
     case NetMessage::HASH:
       writer.putBounded(message.frame, 0, MAX_FRAME);
       writer.putWord64(message.hash);
+      break;
+    case NetMessage::PROOF:
+      writer.putBytes(message.proof.data(), message.proof.size());
       break;
     case NetMessage::LEAVE:
     case NetMessage::BUSY:

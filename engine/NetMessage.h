@@ -1,6 +1,7 @@
 #ifndef BW_NET_MESSAGE_H
 #define BW_NET_MESSAGE_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,6 +23,7 @@ struct NetMessage {
     HASH = 4,    ///< the sender's state hash after `frame` frames
     LEAVE = 5,   ///< the sender has left the game
     BUSY = 6,    ///< from the host to a second player: another pirate is already playing
+    PROOF = 7,   ///< in a room's game: the sender knows the room's code
   };
 
   /// What the message says.
@@ -44,13 +46,16 @@ struct NetMessage {
   int64_t frame = 0;
   /// HASH: the sender's state hash.
   uint64_t hash = 0;
+  /// PROOF: a tag only a holder of the room's code can make.
+  std::array<uint8_t, 32> proof{};
 };
 
 namespace net {
 
 /// The version of these messages: 2 since a frame of input can carry a close request, 3 since
-/// a side that predicts sends its input from frame 0 (the messages themselves are unchanged).
-const int PROTOCOL_VERSION = 3;
+/// a side that predicts sends its input from frame 0 (the messages themselves are unchanged), 4
+/// since the two sides of a room's game prove that they know its code.
+const int PROTOCOL_VERSION = 4;
 /// The UDP port a host listens on unless told otherwise.
 const int DEFAULT_PORT = 27315;
 /// No message is larger than this, so that one fits in a datagram on any path.

@@ -143,6 +143,43 @@ TEST(NetHandshake, BothSidesRefuseAnotherGameAndNameWhatDiffers) {
   }
 }
 
+TEST(NetHandshake, InARoomOnlySidesThatProveTheCodeAgree) {
+  // Each side's tag stands for its role; a side checks for the other role's.
+  const bw::NetHandshake::Proof host_tag{1, 2, 3};
+  const bw::NetHandshake::Proof joiner_tag{4, 5, 6};
+  const bw::NetHandshake::Proof forged{9};
+  struct Case {
+    const char *what;
+    bw::NetHandshake::Proof joiner_sends;
+    bool joiner_proves;
+    bw::NetHandshake::Result host_ends;
+  };
+  const std::vector<Case> cases = {
+      {"both know the code", joiner_tag, true, bw::NetHandshake::AGREED},
+      {"the joiner forges its tag", forged, true, bw::NetHandshake::REFUSED},
+      {"the joiner plays the host's tag back", host_tag, true, bw::NetHandshake::REFUSED},
+      // An ordinary joiner greets but proves nothing: the host never starts for it.
+      {"the joiner proves nothing", {}, false, bw::NetHandshake::LOST},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SimulatedGame game({20, 5, 0.2, 0, 0}, 5);
+    game.host.requireProof(host_tag, [&](const auto &theirs) { return theirs == joiner_tag; });
+    if (c.joiner_proves) {
+      game.joiner.requireProof(c.joiner_sends,
+                               [&](const auto &theirs) { return theirs == host_tag; });
+    }
+    game.network.connect();
+    game.run(true, true, 20000);
+    EXPECT_EQ(game.hosted.result, c.host_ends) << game.hosted.message;
+    if (c.host_ends == bw::NetHandshake::REFUSED) {
+      EXPECT_EQ(game.hosted.message, "the other side does not know the room's code");
+    }
+    EXPECT_EQ(game.joined.result == bw::NetHandshake::AGREED,
+              c.host_ends == bw::NetHandshake::AGREED);
+  }
+}
+
 TEST(NetHandshake, AGreetingInAnotherProtocolIsRefusedByItsVersion) {
   SimulatedGame game({10, 0, 0, 0, 0});
   game.network.connect();

@@ -61,6 +61,13 @@ NetMessage hash(int64_t frame, uint64_t value) {
   return message;
 }
 
+NetMessage proof(uint8_t fill) {
+  NetMessage message;
+  message.type = NetMessage::PROOF;
+  message.proof.fill(fill);
+  return message;
+}
+
 NetMessage only(NetMessage::Type type) {
   NetMessage message;
   message.type = type;
@@ -94,6 +101,7 @@ void expectSame(const NetMessage &actual, const NetMessage &expected) {
   EXPECT_TRUE(actual.inputs == expected.inputs);
   EXPECT_EQ(actual.frame, expected.frame);
   EXPECT_EQ(actual.hash, expected.hash);
+  EXPECT_EQ(actual.proof, expected.proof);
 }
 
 bool decode(const Bytes &data, NetMessage &message, std::string &error) {
@@ -154,6 +162,7 @@ TEST(NetMessage, EveryMessageReadsBackAsItWasWritten) {
       {"hash, last frame", hash(INT32_MAX, UINT64_MAX)},
       {"leave", only(NetMessage::LEAVE)},
       {"busy", only(NetMessage::BUSY)},
+      {"proof", proof(0xa5)},
   };
   // One message object takes every decode, so nothing of an earlier message may be left.
   NetMessage decoded;
@@ -186,6 +195,7 @@ TEST(NetMessage, BytesFollowTheWireLayout) {
       {"hash", hash(300, 1), bytes({4, 0xac, 0x02, 1, 0, 0, 0, 0, 0, 0, 0})},
       {"leave", only(NetMessage::LEAVE), bytes({5})},
       {"busy", only(NetMessage::BUSY), bytes({6})},
+      {"proof", proof(3), bytes({7}) + repeated(32, 3)},
   };
   for (const Layout &test : cases) {
     SCOPED_TRACE(test.name);
@@ -272,6 +282,8 @@ TEST(NetMessage, MalformedMessagesAreRefusedWithTheReason) {
       {"type 9", bytes({9}), "unknown message type 9"},
       {"leave with more", bytes({5, 0}), "trailing bytes"},
       {"busy with more", bytes({6, 6}), "trailing bytes"},
+      {"proof cut", bytes({7}) + repeated(31, 1), "truncated"},
+      {"proof with more", bytes({7}) + repeated(33, 1), "trailing bytes"},
       {"hello cut in the version", bytes({1, 1, 5, '1', '.'}), "truncated"},
       {"hello cut in the hash", bytes({1, 1, 0}) + repeated(7, 0), "truncated"},
       {"hello with more", bytes({1, 1, 0}) + hash_bytes + bytes({0}), "trailing bytes"},
