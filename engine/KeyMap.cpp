@@ -18,8 +18,8 @@ KeyMap::KeyMap() { clear(); }
 
 int KeyMap::bind(Input::Key game_key, Input::Key physical) {
   if (!isKey(game_key) || !isKey(physical)) {
-    LogManager::getInstance().writeLog("KeyMap: cannot bind %d to %d: not an engine key",
-                                       game_key, physical);
+    LogManager::getInstance().writeLog("KeyMap: cannot bind %d to %d: not an engine key", game_key,
+                                       physical);
     return -1;
   }
   const Input::Key taken = boundTo(physical);
@@ -51,7 +51,8 @@ std::array<Input::Key, 2> KeyMap::keysOf(Input::Key physical) const {
   if (!isKey(physical)) return {physical, Input::UNDEFINED_KEY};
   const Input::Key bound = boundTo(physical);
   const bool itself = physical_of[physical] == Input::UNDEFINED_KEY;
-  if (bound == Input::UNDEFINED_KEY) return {itself ? physical : Input::UNDEFINED_KEY, Input::UNDEFINED_KEY};
+  if (bound == Input::UNDEFINED_KEY)
+    return {itself ? physical : Input::UNDEFINED_KEY, Input::UNDEFINED_KEY};
   return {bound, itself && bound != physical ? physical : Input::UNDEFINED_KEY};
 }
 
