@@ -261,6 +261,11 @@ int GraphicsManager::swapBuffers() {
   return 0;
 }
 
+void GraphicsManager::clearFrame() {
+  renderer->clear();
+  if (window != nullptr) clearWindow();
+}
+
 int GraphicsManager::setFullscreen(bool new_fullscreen) {
   if (window == nullptr) {
     LogManager::getInstance().writeLog("GraphicsManager: no window to switch to full screen");

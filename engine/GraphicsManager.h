@@ -52,6 +52,9 @@ class GraphicsManager : public Manager {
   int flush();
   /// Shows the frame and clears the window to the background colour.
   int swapBuffers();
+  /// Forgets what the frame has drawn so far, queued or in the window, so that a screen
+  /// drawn next covers the world entirely.
+  void clearFrame();
 
   /// While discarding, drawing leaves nothing on the screen: a frame played again after a
   /// rollback draws, so that its sprites animate as they did, but is never shown.

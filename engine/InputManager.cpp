@@ -173,6 +173,8 @@ void InputManager::setFullscreenSwitch(std::function<void(bool)> switched) {
   fullscreen_switched = std::move(switched);
 }
 
+void InputManager::ignoreHeldKeys() { keys_held_from_before.set(); }
+
 void InputManager::setFocusLossKey(Input::Key key) { focus_loss_key = key; }
 
 bool InputManager::switchFullscreen(const sf::Event::KeyEvent &key) {

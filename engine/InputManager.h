@@ -48,6 +48,9 @@ class InputManager : public Manager {
   /// and a window; neither key, nor the Enter held after Alt+Enter, then reaches the frame.
   /// Unset (the default), F11 and Alt+Enter are keys like any other.
   void setFullscreenSwitch(std::function<void(bool fullscreen)> switched);
+  /// Keys held now are not reported as held until they are seen up or pressed again (a
+  /// screen outside the game that took them has closed).
+  void ignoreHeldKeys();
   /// When set, a press of this key goes into the frame in which the window loses the keyboard
   /// focus, unless the game is paused already (so that a pause key pauses it); UNDEFINED_KEY
   /// (the default) for none.

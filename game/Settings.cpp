@@ -30,7 +30,9 @@ int Settings::setKey(int pirate, int action, Key key, std::string &why) {
   }
   if (isReserved(key)) {
     why = bw::Input::keyName(key) + " is kept for " +
-          (key == Key::ESCAPE ? "quitting" : key == Key::F11 ? "full screen" : "the pause");
+          (key == Key::ESCAPE ? "quitting"
+           : key == Key::F11  ? "full screen"
+                              : "the pause");
     return -1;
   }
   int holder = 0;

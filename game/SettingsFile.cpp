@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <toml++/toml.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
-#include <toml++/toml.h>
 #include <utility>
 
 #include "LogManager.h"
@@ -97,8 +97,8 @@ class TableReader {
         for (int a = 0; a < PirateKeys::COUNT; a++) {
           if ((p != key.pirate || a != key.action) && chosen.keys[p].at(a) == key.key) {
             problems.push_back({key.line, bw::Input::keyName(key.key) + " for the " +
-                                              actionText(key.pirate, key.action) +
-                                              " is also the " + actionText(p, a) +
+                                              actionText(key.pirate, key.action) + " is also the " +
+                                              actionText(p, a) +
                                               "; both pirates keep their usual keys"});
             clash = true;
           }
@@ -240,9 +240,10 @@ int SettingsFile::read(Settings &settings) {
   for (const SettingsProblem &problem : problems) {
     log.writeLog("Settings: %s:%d: %s", path.c_str(), problem.line, problem.reason.c_str());
   }
-  log.writeLog("Settings: %s is left as it is; the usual settings stand for what it could not "
-               "give",
-               path.c_str());
+  log.writeLog(
+      "Settings: %s is left as it is; the usual settings stand for what it could not "
+      "give",
+      path.c_str());
   return -1;
 }
 
@@ -285,8 +286,7 @@ void SettingsFile::parse(const std::string &text, const std::string &name, Setti
   try {
     root = toml::parse(text, name);
   } catch (const toml::parse_error &error) {
-    problems.push_back(
-        {lineOf(error.source()), "not TOML: " + std::string(error.description())});
+    problems.push_back({lineOf(error.source()), "not TOML: " + std::string(error.description())});
     return;
   }
   TableReader reader(settings, problems);

@@ -1,5 +1,3 @@
-#include "SettingsFile.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,6 +8,7 @@
 
 #include "LogManager.h"
 #include "ScratchFolder.h"
+#include "SettingsFile.h"
 
 namespace {
 
@@ -81,8 +80,7 @@ TEST(SettingsFile, EachFaultNamesItsLineAndReasonAndKeepsTheUsualValue) {
   const BadFile files[] = {
       {"not TOML", "[sound]\nmusic = = 3\n", 2, "not TOML"},
       {"unknown table", "[sound]\nmute = false\n[colours]\nsea = 1\n", 3, "unknown name colours"},
-      {"unknown name in a table", "[screen]\n\nvsync = true\n", 3,
-       "unknown name screen.vsync"},
+      {"unknown name in a table", "[screen]\n\nvsync = true\n", 3, "unknown name screen.vsync"},
       {"a table that is a value", "sound = 3\n", 1, "sound must be a table"},
       {"volume as text", "[sound]\nmusic = \"loud\"\n", 2, "sound.music must be a whole number"},
       {"volume out of range", "[sound]\neffects = 101\n", 2, "sound.effects is 101, not from"},
