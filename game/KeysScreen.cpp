@@ -21,7 +21,7 @@ const int MUTE_ROW = PirateKeys::COUNT + 2;
 const int VOLUME_STEP = 10;
 
 const char *const ROW_NAMES[KeysScreen::ROWS] = {
-    "jump", "walk left", "walk right", "stab with the sword", "shoot the pistol",
+    "jump",         "walk left",      "walk right", "stab with the sword", "shoot the pistol",
     "music volume", "effects volume", "mute (M)"};
 
 // Where the screen's parts stand, in cells.
@@ -37,12 +37,7 @@ const int HELP_Y = 40;
 }  // namespace
 
 KeysScreen::KeysScreen(SettingsKeeper &new_keeper, bw::FrameSession *new_inner)
-    : keeper(new_keeper),
-      inner(new_inner),
-      shown(false),
-      row(0),
-      column(0),
-      choosing(false) {}
+    : keeper(new_keeper), inner(new_inner), shown(false), row(0), column(0), choosing(false) {}
 
 bool KeysScreen::frameInput(int frame, bw::InputFrame &input) {
   if (!shown && held_at_close.any()) dropReleases(input);
@@ -147,8 +142,8 @@ void KeysScreen::browse(Key key) {
     case Key::RETURN:
       if (row < PirateKeys::COUNT) {
         choosing = true;
-        message = "Press the new key for the " + actionText(column, row) +
-                  " (Escape keeps " + bw::Input::keyName(settings.keys[column].at(row)) + ")";
+        message = "Press the new key for the " + actionText(column, row) + " (Escape keeps " +
+                  bw::Input::keyName(settings.keys[column].at(row)) + ")";
       } else if (row == MUTE_ROW) {
         settings.mute = !settings.mute;
         keeper.change(settings);

@@ -137,7 +137,7 @@ void drawPauseNotice() {
       "|                                              |",
       "|               P  A  U  S  E  D               |",
       "|                                              |",
-      "|[Pause] or [F1]  -  go on      [ESC]  -  quit |",
+      "|  [Pause] or [F1]  -  go on    [ESC]  -  quit |",
       "|                                              |",
       "+----------------------------------------------+",
   };
