@@ -93,6 +93,8 @@ start replay "replay: record and replay pixel for pixel, the winning game, bad f
 start network "network: two sides with rollback and in lockstep through a poor network, lost, refused and hostile peers" 240 \
   python3 "$here/network.py" "$program" "$root" "$swap_timer"
 finish
+start settings "settings: a moved key, the keys screen, pause, full screen, a corrupt file, no file" 300 \
+  python3 "$here/settings.py" "$program" "$root" "$swap_timer"
 start desktop "desktop: smaller screens, focus elsewhere, close request, a stall" 600 \
   python3 "$here/desktop.py" "$program" "$root" "$swap_timer" "${screenshots[@]}"
 finish
