@@ -95,6 +95,7 @@ start network "network: two sides with rollback and in lockstep through a poor n
 finish
 start settings "settings: a moved key, the keys screen, pause, full screen, a corrupt file, no file" 300 \
   python3 "$here/settings.py" "$program" "$root" "$swap_timer"
+finish
 start desktop "desktop: smaller screens, focus elsewhere, close request, a stall" 600 \
   python3 "$here/desktop.py" "$program" "$root" "$swap_timer" "${screenshots[@]}"
 finish
