@@ -343,7 +343,7 @@ Position GraphicsManager::pixelsToSpaces(Position pixels) const {
 Position GraphicsManager::windowToPixels(Position window_pixels) const {
   // The fixed-space point under the middle of the window pixel.
   const auto convert = [this](int value, float offset) {
-    const double converted = std::floor((value - offset + 0.5) / window_scale);
+    const double converted = std::floor((static_cast<double>(value) - offset + 0.5) / window_scale);
     return static_cast<int>(std::clamp<double>(converted, std::numeric_limits<int>::min(),
                                                std::numeric_limits<int>::max()));
   };

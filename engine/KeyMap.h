@@ -16,6 +16,7 @@ namespace bw {
 /// always see the game's keys whatever the keyboard.
 class KeyMap {
  public:
+  /// An empty map: every key is itself.
   KeyMap();
 
   /// Plays the game key `game_key` with the physical key `physical`; -1 (logged) when either is

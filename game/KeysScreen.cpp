@@ -16,7 +16,6 @@ namespace {
 using bw::Input::Key;
 
 const int MUSIC_ROW = PirateKeys::COUNT;
-const int EFFECTS_ROW = PirateKeys::COUNT + 1;
 const int MUTE_ROW = PirateKeys::COUNT + 2;
 const int VOLUME_STEP = 10;
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the sprite loader, replay reader and network message fuzzers with clang and runs
-# the three at once, for half the given time, each on a copy of its own seed corpus (on two
+# Builds the sprite loader, replay reader, network message and settings fuzzers with clang
+# and runs the four at once, for half the given time, each on a copy of its own seed corpus (on two
 # cores each gets what a third of the time alone would give it). Fails on any crash,
 # leak or sanitizer report from any of them; prints the executions and coverage each reached.
 # Sprite inputs of up to a megabyte reach what a forged header could make the loader
@@ -24,7 +24,7 @@ fi
 # (fuzzer-no-link), not only the fuzzers' own sources, so that the readers' branches guide
 # the search.
 cmake --preset fuzz >/dev/null
-cmake --build "$build" --target sprite_fuzzer replay_fuzzer net_fuzzer -j2
+cmake --build "$build" --target sprite_fuzzer replay_fuzzer net_fuzzer settings_fuzzer -j2
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -88,7 +88,9 @@ fuzz_report() {
 fuzz_start sprite tools/fuzz/corpus 1048576
 fuzz_start replay tools/fuzz/replay_corpus 16384
 fuzz_start net tools/fuzz/net_corpus 1300
+fuzz_start settings tools/fuzz/settings_corpus 4096
 fuzz_report sprite "${pids[0]}"
 fuzz_report replay "${pids[1]}"
 fuzz_report net "${pids[2]}"
+fuzz_report settings "${pids[3]}"
 exit "$failed"

@@ -1,11 +1,10 @@
-#include "KeyMap.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "KeyMap.h"
 #include "LogManager.h"
 
 namespace {
@@ -43,12 +42,16 @@ TEST(KeyMap, APhysicalKeyGivesTheGameKeyItPlaysAndItselfUnlessThatIsAGameKeyMove
       {"a moved key, itself no game key", {{Key::D, Key::NUM6}}, Key::NUM6, {Key::D, Key::NUM6}},
       {"the key it moved from", {{Key::D, Key::NUM6}}, Key::D, {}},
       {"a key bound to itself", {{Key::W, Key::W}}, Key::W, {Key::W}},
-      {"a game key moved onto another game key", {{Key::W, Key::E}, {Key::E, Key::R}}, Key::E,
+      {"a game key moved onto another game key",
+       {{Key::W, Key::E}, {Key::E, Key::R}},
+       Key::E,
        {Key::W}},
       {"two keys swapped", {{Key::J, Key::L}, {Key::L, Key::J}}, Key::L, {Key::J}},
       {"the other of the swap", {{Key::J, Key::L}, {Key::L, Key::J}}, Key::J, {Key::L}},
       {"a key no binding names", {{Key::D, Key::NUM6}}, Key::SPACE, {Key::SPACE}},
-      {"a key the engine does not know", {{Key::D, Key::NUM6}}, Key::UNDEFINED_KEY,
+      {"a key the engine does not know",
+       {{Key::D, Key::NUM6}},
+       Key::UNDEFINED_KEY,
        {Key::UNDEFINED_KEY}},
   };
   for (const Case &c : cases) {
