@@ -54,13 +54,7 @@ bool KeysScreen::frameInput(int frame, bw::InputFrame &input) {
 
 void KeysScreen::frameDone(int frame) {
   if (inner != nullptr) inner->frameDone(frame);
-  bw::GraphicsManager &graphics = bw::GraphicsManager::getInstance();
-  if (shown) {
-    draw();
-  } else if (instructionShows()) {
-    graphics.drawString(bw::Position(124, 3), "[K]  -  your keys and the sound", bw::CENTER,
-                        bw::WHITE);
-  }
+  if (shown) draw();
 }
 
 bool KeysScreen::isOpen() const { return shown; }
