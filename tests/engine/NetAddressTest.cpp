@@ -1,8 +1,8 @@
-#include "NetAddress.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "NetAddress.h"
 
 namespace {
 
@@ -41,10 +41,10 @@ TEST(NetAddress, ReadsDottedAddressesWithOrWithoutAPortAndRefusesEverythingElse)
 
 TEST(NetAddress, KnowsThePrivateRanges) {
   const std::pair<std::string, bool> cases[] = {
-      {"10.1.2.3", true},      {"127.0.0.1", true},     {"172.16.0.1", true},
-      {"172.31.255.255", true}, {"172.32.0.1", false},  {"192.168.1.1", true},
-      {"169.254.0.9", true},   {"100.64.0.1", true},    {"100.128.0.1", false},
-      {"198.51.100.7", false}, {"8.8.8.8", false},      {"0.0.0.0", true},
+      {"10.1.2.3", true},       {"127.0.0.1", true},   {"172.16.0.1", true},
+      {"172.31.255.255", true}, {"172.32.0.1", false}, {"192.168.1.1", true},
+      {"169.254.0.9", true},    {"100.64.0.1", true},  {"100.128.0.1", false},
+      {"198.51.100.7", false},  {"8.8.8.8", false},    {"0.0.0.0", true},
   };
   for (const auto &[text, is_private] : cases) {
     SCOPED_TRACE(text);
