@@ -15,7 +15,7 @@ class RoomCode {
   /// The characters a code is made of.
   static const char ALPHABET[];
   /// Characters in a code, without the dashes.
-  static const int LENGTH = 9;
+  static constexpr int LENGTH = 9;
 
   /// No code: toString gives "" and keys cannot be derived from it.
   RoomCode();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LogManager.h"
 #include "RoomCode.h"
 #include "RoomKeys.h"
 
@@ -180,6 +181,32 @@ TEST(RoomKeys, NothingSealsOpensOrVerifiesWithoutKeys) {
   EXPECT_EQ(derived.derive(RoomCode()), -1);
   EXPECT_FALSE(derived.isDerived());
   EXPECT_TRUE(derived.seal(probe).empty());
+}
+
+TEST(RoomKeys, NeitherTheCodeNorItsKeysReachTheLog) {
+  std::vector<std::string> lines;
+  bw::LogManager::getInstance().setSink([&](const std::string &line) { lines.push_back(line); });
+  const RoomCode code = RoomCode::generate();
+  RoomKeys keys;
+  ASSERT_EQ(keys.derive(code), 0);
+  RoomCode read;
+  std::string error;
+  EXPECT_FALSE(RoomCode::parse(code.toString() + "0", read, error));
+  EXPECT_FALSE(RoomCode::parse(code.toString() + "2", read, error));
+  EXPECT_EQ(error.find(code.toString()), std::string::npos) << error;
+  RoomKeys failed = keys;
+  EXPECT_EQ(failed.derive(RoomCode()), -1);
+  bw::LogManager::getInstance().setSink(nullptr);
+
+  ASSERT_FALSE(lines.empty()) << "the failed derivation is logged";
+  std::string hex(2 * keys.proofKey().size() + 1, '\0');
+  sodium_bin2hex(hex.data(), hex.size(), keys.proofKey().data(), keys.proofKey().size());
+  hex.pop_back();
+  for (const std::string &line : lines) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(line.find(code.toString()), std::string::npos);
+    EXPECT_EQ(line.find(hex.substr(0, 8)), std::string::npos);
+  }
 }
 
 TEST(RoomKeys, KeysAreWipedWhenTheyGo) {
