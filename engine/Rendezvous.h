@@ -59,13 +59,13 @@ class Rendezvous {
   /// saying it did not answer within that time. Nothing unless CONNECTING.
   void giveUp(int waited_s);
 
-  /// Posts the bytes for the other side: the host's retained on <topic>/offer (each post
-  /// replaces the last) and kept OFFER_EXPIRY_S seconds, the joiner's on <topic>/answer, not
-  /// retained. Posts made while CONNECTING go out once READY. Dropped, and logged, when
-  /// FAILED or larger than MAX_MESSAGE_SIZE.
+  /// Posts the bytes for the other side, TOPIC being the topic given to open: the host's
+  /// retained on TOPIC/offer (each post replaces the last) and kept OFFER_EXPIRY_S seconds, the
+  /// joiner's on TOPIC/answer, not retained. Posts made while CONNECTING go out once READY.
+  /// Dropped, and logged, when FAILED, empty or larger than MAX_MESSAGE_SIZE.
   void post(const std::vector<uint8_t> &bytes);
-  /// The next message the other side posted (the host reads <topic>/answer, the joiner
-  /// <topic>/offer) into bytes; false when none is waiting. An empty message, an offer being
+  /// The next message the other side posted (the host reads TOPIC/answer, the joiner
+  /// TOPIC/offer) into bytes; false when none is waiting. An empty message, an offer being
   /// removed, is not handed on.
   bool receive(std::vector<uint8_t> &bytes);
   /// Messages dropped since open: too large, or arriving with MAX_QUEUED already waiting.

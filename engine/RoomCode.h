@@ -33,7 +33,9 @@ class RoomCode {
   std::string toString() const;
   /// Whether this holds no code.
   bool isEmpty() const;
+  /// Whether both are the same code.
   bool operator==(const RoomCode &other) const;
+  /// Whether they differ.
   bool operator!=(const RoomCode &other) const;
 
  private:

@@ -26,7 +26,9 @@ struct RoomCandidate {
   /// The address: never port 0, never 0.0.0.0, a multicast or the broadcast address.
   NetAddress address;
 
+  /// Whether both are the same candidate.
   bool operator==(const RoomCandidate &other) const;
+  /// Whether they differ.
   bool operator!=(const RoomCandidate &other) const;
 };
 
