@@ -10,7 +10,9 @@ namespace bw {
 
 /// An IPv4 address and UDP port, both in host byte order: where a datagram comes from or goes.
 struct NetAddress {
+  /// The IPv4 address, a.b.c.d as (a << 24) | (b << 16) | (c << 8) | d.
   uint32_t ip = 0;
+  /// The UDP port.
   uint16_t port = 0;
 
   /// "a.b.c.d:port".
@@ -19,7 +21,9 @@ struct NetAddress {
   bool isEmpty() const;
   /// Whether the address is in a private, loopback, link-local or shared (carrier) range.
   bool isPrivate() const;
+  /// Whether both the address and the port are the same.
   bool operator==(const NetAddress &other) const;
+  /// Whether the address or the port differs.
   bool operator!=(const NetAddress &other) const;
 };
 
