@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace bw {
 
@@ -30,6 +31,14 @@ struct NetAddress {
 /// Reads "a.b.c.d" or "a.b.c.d:port" (numbers only, no names) into address; false for anything
 /// else. Without a port, the port is left as it was.
 bool parseNetAddress(const std::string &text, NetAddress &address);
+
+/// The IPv4 address of a name or dotted address, with the port, into address; false, with the
+/// reason, when it has none.
+bool resolveNetAddress(const std::string &name, uint16_t port, NetAddress &address,
+                       std::string &error);
+
+/// This machine's IPv4 addresses on the interfaces that are up, loopback last, at most `most`.
+std::vector<uint32_t> localIpv4Addresses(size_t most);
 
 /// Sends one datagram from the game's own socket.
 using DatagramSender = std::function<void(const NetAddress &to, const uint8_t *data, size_t size)>;
