@@ -138,7 +138,11 @@ int EnetLink::openForJoin() {
     error = "the network library did not start";
     return -1;
   }
-  enet_host = enet_host_create(nullptr, 1, 1, 0, 0);
+  // Bound at once, so that its port is known before anything is sent from it.
+  ENetAddress any;
+  any.host = ENET_HOST_ANY;
+  any.port = 0;
+  enet_host = enet_host_create(&any, 1, 1, 0, 0);
   if (enet_host == nullptr) {
     error = "cannot open a network socket: " + whyCannotBind(ENET_HOST_ANY, 0);
     return -1;
@@ -184,7 +188,15 @@ void EnetLink::removeDatagramFilter(DatagramFilter *filter) {
   }
 }
 
-void EnetLink::acceptOnlyFrom(const NetAddress &address) { only_from = address; }
+void EnetLink::acceptOnlyFrom(const std::vector<NetAddress> &addresses) { only_from = addresses; }
+
+bool EnetLink::mayJoinFrom(const NetAddress &address) const {
+  if (only_from.empty()) return true;
+  for (const NetAddress &allowed : only_from) {
+    if (allowed == address) return true;
+  }
+  return false;
+}
 
 NetAddress EnetLink::getPeerAddress() const {
   return peer != nullptr && connected ? fromEnet(peer->address) : NetAddress{};
@@ -216,8 +228,7 @@ void EnetLink::service(int timeout_ms) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
         // A joiner's one connection is its seat; a host seats whoever greets first.
-        if (is_host && (peer != nullptr ||
-                        (!only_from.isEmpty() && fromEnet(event.peer->address) != only_from))) {
+        if (is_host && (peer != nullptr || !mayJoinFrom(fromEnet(event.peer->address)))) {
           turnAway(event.peer);
         } else if (!is_host && !disconnected) {
           seat(event.peer);

@@ -37,7 +37,7 @@ class EnetLink : public NetLink {
   /// Listens on the address (every address when empty) and port (0 for any free one); -1,
   /// with the reason in getError, when it cannot.
   int host(const std::string &address, int port);
-  /// The port a host listens on; 0 before it does.
+  /// The port of the game's socket, a host's or a joiner's; 0 before there is one.
   int getPort() const;
   /// Starts to connect to a host; -1, with the reason, for an address that does not resolve.
   int join(const std::string &host_name, int port);
@@ -55,10 +55,11 @@ class EnetLink : public NetLink {
   /// Shows every received datagram to the filter before the library, in the order added; the
   /// filter must outlive the link or be removed first.
   void addDatagramFilter(DatagramFilter *filter);
+  /// The filter sees no more datagrams.
   void removeDatagramFilter(DatagramFilter *filter);
-  /// A host seats only a connection from this address and turns any other away; an empty
-  /// address accepts anyone, as by default.
-  void acceptOnlyFrom(const NetAddress &address);
+  /// A host seats only a connection from one of these addresses and turns any other away; no
+  /// addresses accept anyone, as by default.
+  void acceptOnlyFrom(const std::vector<NetAddress> &addresses);
   /// The address of the connected peer; empty when none.
   NetAddress getPeerAddress() const;
   /// Why the last host or join failed.
@@ -83,6 +84,8 @@ class EnetLink : public NetLink {
   void turnAway(_ENetPeer *other);
   /// Lets go of connections that have held a slot without the seat for too long.
   void letGoOfStrangers();
+  /// Whether a host may seat a connection from this address.
+  bool mayJoinFrom(const NetAddress &address) const;
   /// The library's hook on every received datagram: the filters see it first.
   static int intercept(_ENetHost *host, _ENetEvent *event);
 
@@ -97,7 +100,7 @@ class EnetLink : public NetLink {
   std::array<uint32_t, MAX_CONNECTIONS> unseated_since;
   std::string error;
   std::vector<DatagramFilter *> filters;
-  NetAddress only_from;
+  std::vector<NetAddress> only_from;
 };
 
 }  // namespace bw

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -61,7 +62,8 @@ int replayStatus(const bw::ReplayPlayer &player, const std::string &path, bool v
 
 int main(int argc, char *argv[]) {
   CommandLine command_line;
-  switch (command_line.parse(argc, argv)) {
+  const char *environment_server = getenv("BRIMWICK_SERVER");
+  switch (command_line.parse(argc, argv, environment_server != nullptr ? environment_server : "")) {
     case CommandLine::HELP:
       printf("%s", command_line.usage().c_str());
       return EXIT_OK;

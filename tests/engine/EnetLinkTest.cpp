@@ -304,3 +304,105 @@ TEST(EnetLink, EveryLaterPlayerIsToldAtOnceAndFreesItsSlot) {
   }
   EXPECT_TRUE(host.isConnected());
 }
+
+namespace {
+
+/// Takes the datagrams that start with its mark, as a hole punch takes its probes.
+class MarkedDatagrams : public bw::DatagramFilter {
+ public:
+  bool filter(bw::NetAddress &from, const uint8_t *&data, size_t &size) override {
+    if (size < 4 || std::string(reinterpret_cast<const char *>(data), 4) != "MARK") return false;
+    senders.push_back(from);
+    return true;
+  }
+  void pump() override { pumps++; }
+
+  std::vector<bw::NetAddress> senders;
+  int pumps = 0;
+};
+
+/// A plain UDP socket on loopback, beside the library's.
+struct PlainSocket {
+  PlainSocket() : fd(socket(AF_INET, SOCK_DGRAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+    port = ntohs(address.sin_port);
+  }
+  ~PlainSocket() { close(fd); }
+  PlainSocket(const PlainSocket &) = delete;
+  PlainSocket &operator=(const PlainSocket &) = delete;
+
+  void sendTo(int to_port, const std::string &bytes) const {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(to_port));
+    sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&address),
+           sizeof address);
+  }
+  std::string receive() const {
+    char buffer[2048];
+    const ssize_t got = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : "";
+  }
+
+  int fd;
+  uint16_t port = 0;
+};
+
+}  // namespace
+
+TEST(EnetLink, OtherDatagramsShareTheSocketAndTheFiltersSeeEachBeforeTheLibrary) {
+  bw::EnetLink host;
+  ASSERT_EQ(host.host("127.0.0.1", 0), 0) << host.getError();
+  MarkedDatagrams marked;
+  host.addDatagramFilter(&marked);
+  PlainSocket prober;
+  prober.sendTo(host.getPort(), "MARK one");
+  prober.sendTo(host.getPort(), "not marked: the library drops it");
+  RawPeer player(host.getPort());
+  ASSERT_TRUE(seatPlayer(host, player)) << "the library's own traffic still passes";
+  ASSERT_EQ(marked.senders.size(), 1u);
+  EXPECT_EQ(marked.senders[0].toString(), "127.0.0.1:" + std::to_string(prober.port));
+  EXPECT_GT(marked.pumps, 0);
+
+  const bw::NetAddress to{0x7f000001, prober.port};
+  host.sendDatagram(to, reinterpret_cast<const uint8_t *>("raw"), 3);
+  std::string got;
+  pumpUntil(host, {&player}, [&] { return !(got = prober.receive()).empty(); });
+  EXPECT_EQ(got, "raw");
+
+  host.removeDatagramFilter(&marked);
+  prober.sendTo(host.getPort(), "MARK two");
+  pumpUntil(
+      host, {&player}, [] { return false; }, 20);
+  EXPECT_EQ(marked.senders.size(), 1u) << "a removed filter sees nothing more";
+}
+
+TEST(EnetLink, AHostToldWhoMayJoinTurnsAnyoneElseAway) {
+  bw::EnetLink host;
+  ASSERT_EQ(host.host("127.0.0.1", 0), 0) << host.getError();
+  bw::EnetLink joiner;
+  ASSERT_EQ(joiner.openForJoin(), 0) << joiner.getError();
+  bw::NetAddress joiner_address;
+  ASSERT_TRUE(bw::parseNetAddress("127.0.0.1:" + std::to_string(joiner.getPort()), joiner_address));
+  host.acceptOnlyFrom({joiner_address});
+
+  RawPeer stranger(host.getPort());
+  EXPECT_TRUE(pumpUntil(host, {&stranger}, [&] { return stranger.told_busy; }))
+      << "a connection from elsewhere is told at once";
+  ASSERT_EQ(joiner.connectTo({0x7f000001, static_cast<uint16_t>(host.getPort())}), 0);
+  bw::NetMessage hello;
+  hello.type = bw::NetMessage::HELLO;
+  hello.protocol_version = bw::net::PROTOCOL_VERSION;
+  EXPECT_TRUE(pumpUntil(host, {&stranger}, [&] {
+    joiner.service(1);
+    if (joiner.isConnected()) joiner.send(hello, true);
+    return host.isConnected();
+  }));
+  EXPECT_EQ(host.getPeerAddress().toString(), "127.0.0.1:" + std::to_string(joiner.getPort()));
+}

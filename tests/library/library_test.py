@@ -38,7 +38,8 @@ INSTALLED = [
 ]
 # Headers only the engine's own sources include.
 INTERNAL_HEADERS = {"CellRenderer.h", "DesktopArea.h"}
-DEV_DEPENDS = ("libsfml-dev", "libx11-dev", "libgl-dev", "libxxhash-dev", "libenet-dev")
+DEV_DEPENDS = ("libsfml-dev", "libx11-dev", "libgl-dev", "libxxhash-dev", "libenet-dev",
+               "libsodium-dev", "libmosquitto-dev")
 
 
 def output_of(result):
