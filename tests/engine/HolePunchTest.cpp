@@ -626,7 +626,7 @@ TEST(HolePunch, FindsTheWayOnTheGameSocketsAndTheConnectionFollowsIt) {
   // The host's punch stays on its socket while the connection is made: it passes the
   // library's traffic on.
   joiner_link.removeDatagramFilter(&joiner_filter);
-  host_link.acceptOnlyFrom(host.getPeerSeenAt());
+  host_link.acceptOnlyFrom({host.getPeerSeenAt()});
   ASSERT_EQ(joiner_link.connectTo(joiner.getPath()), 0) << joiner_link.getError();
   ASSERT_TRUE(serviceUntil(host_link, joiner_link, clock, [&] { return joiner_link.isConnected(); }));
   bw::NetMessage hello;
