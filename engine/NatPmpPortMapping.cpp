@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <functional>
@@ -22,6 +23,20 @@ PortMappingBackend::Answer refused(std::string reason) {
   answer.kind = PortMappingBackend::Answer::REFUSED;
   answer.reason = std::move(reason);
   return answer;
+}
+
+/// Drops a datagram waiting on the socket that is too short for the answer it claims to be,
+/// before the library reads it: the library would take the missing bytes from whatever its
+/// buffer held. Whether one was dropped.
+bool droppedShortAnswer(int socket_fd) {
+  uint8_t head[16];
+  const ssize_t size = recv(socket_fd, head, sizeof head, MSG_PEEK | MSG_DONTWAIT);
+  if (size < 0) return false;
+  // An answer about the external address is 12 bytes; one about a mapping 16.
+  const ssize_t needed = size >= 2 && head[1] == 128 ? 12 : 16;
+  if (size >= needed) return false;
+  recv(socket_fd, head, sizeof head, MSG_DONTWAIT);
+  return true;
 }
 
 /// The library's socket to one router, closed when done.
@@ -58,7 +73,10 @@ class Session {
         wait_ms = std::min<int64_t>(wait_ms, retry.tv_sec * 1000 + retry.tv_usec / 1000);
       }
       pollfd waiting{natpmp.s, POLLIN, 0};
-      poll(&waiting, 1, static_cast<int>(std::max<int64_t>(wait_ms, 1)));
+      if (poll(&waiting, 1, static_cast<int>(std::max<int64_t>(wait_ms, 1))) > 0 &&
+          droppedShortAnswer(natpmp.s)) {
+        continue;
+      }
       natpmpresp_t response{};
       const int result = readnatpmpresponseorretry(&natpmp, &response);
       // Nothing yet (the library resends when it is time), or a datagram from elsewhere.

@@ -165,6 +165,20 @@ TEST(NatPmpPortMapping, AsksTheRoutersAddressThenTheMappingAndReadsWhatItGrants)
          return std::vector<Bytes>{addressAnswer(0, PUBLIC_IP), mappingAnswer(0, PORT, PORT, 3600)};
        }),
        Answer::GRANTED, "198.51.100.7:27315"},
+      {"an answer about its address cut short, then the whole",
+       [](const Bytes &request) -> std::vector<Bytes> {
+         if (request == Bytes{0, 0}) {
+           const Bytes whole = addressAnswer(0, PUBLIC_IP);
+           return {Bytes(whole.begin(), whole.begin() + 4), whole};
+         }
+         return {mappingAnswer(0, PORT, PORT, 3600)};
+       },
+       Answer::GRANTED, "198.51.100.7:27315"},
+      {"an answer about the mapping cut short, then the whole", answersMappingWith([] {
+         const Bytes whole = mappingAnswer(0, PORT, 40001, 3600);
+         return std::vector<Bytes>{Bytes(whole.begin(), whole.begin() + 10), whole};
+       }),
+       Answer::GRANTED, "198.51.100.7:40001"},
       {"not authorized", answersMappingWith([] {
          return std::vector<Bytes>{mappingAnswer(2, PORT, 0, 0)};
        }),
