@@ -25,6 +25,7 @@ namespace bw {
 /// answer counts, since a probe to a private address may reach a stranger's machine.
 class HolePunch {
  public:
+  /// Where a punch stands.
   enum State {
     PUNCHING,  ///< probing, no answer yet
     FOUND,     ///< one of our probes was answered: getPath is the way to the other side

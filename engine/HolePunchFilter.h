@@ -17,6 +17,7 @@ namespace bw {
 /// outlive the filter.
 class HolePunchFilter : public DatagramFilter {
  public:
+  /// Runs the punch with the time the clock tells.
   HolePunchFilter(HolePunch &punch, const TimeSource &clock);
 
   bool filter(NetAddress &from, const uint8_t *&data, size_t &size) override;

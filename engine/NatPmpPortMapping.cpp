@@ -112,8 +112,7 @@ class Session {
 
 }  // namespace
 
-NatPmpPortMapping::NatPmpPortMapping(uint32_t new_gateway)
-    : gateway(new_gateway), mapped_port(0) {}
+NatPmpPortMapping::NatPmpPortMapping(uint32_t new_gateway) : gateway(new_gateway), mapped_port(0) {}
 
 const char *NatPmpPortMapping::getName() const { return "NAT-PMP"; }
 
@@ -126,15 +125,15 @@ PortMappingBackend::Answer NatPmpPortMapping::requestMapping(uint16_t internal_p
     return answer;
   }
   const int64_t deadline = SteadyTimeSource().nowMs() + WAIT_MS;
-  const Reply address = session.exchange(
-      [](natpmp_t &natpmp) { return sendpublicaddressrequest(&natpmp); },
-      NATPMP_RESPTYPE_PUBLICADDRESS, deadline);
+  const Reply address =
+      session.exchange([](natpmp_t &natpmp) { return sendpublicaddressrequest(&natpmp); },
+                       NATPMP_RESPTYPE_PUBLICADDRESS, deadline);
   uint32_t ip = 0;
   if (!readPublicAddress(address, ip, answer)) return answer;
   const Reply mapping = session.exchange(
       [internal_port](natpmp_t &natpmp) {
-        return sendnewportmappingrequest(&natpmp, NATPMP_PROTOCOL_UDP, internal_port,
-                                         internal_port, LEASE_S);
+        return sendnewportmappingrequest(&natpmp, NATPMP_PROTOCOL_UDP, internal_port, internal_port,
+                                         LEASE_S);
       },
       NATPMP_RESPTYPE_UDPPORTMAPPING, deadline);
   answer = readMapping(mapping, ip, internal_port);

@@ -30,8 +30,7 @@ std::string unusable(const NetAddress &external) {
 
 }  // namespace
 
-PortMapper::PortMapper(const std::string &description)
-    : PortMapper(routerBackends(description)) {}
+PortMapper::PortMapper(const std::string &description) : PortMapper(routerBackends(description)) {}
 
 PortMapper::PortMapper(std::vector<std::unique_ptr<PortMappingBackend>> new_backends)
     : backends(std::move(new_backends)), mapped_by(nullptr), mapped_port(0) {}

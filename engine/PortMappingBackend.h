@@ -14,11 +14,13 @@ class PortMappingBackend {
  public:
   /// What the router said to a request for a mapping.
   struct Answer {
+    /// What came of the request.
     enum Kind {
       NO_ROUTER,  ///< nothing that speaks the protocol answered
       REFUSED,    ///< a router answered, but gave no mapping
       GRANTED,    ///< the router says it forwards `external` to the port
     };
+    /// What came of the request.
     Kind kind = NO_ROUTER;
     /// The router's external address and the port it forwards, as it said them, when granted.
     NetAddress external;

@@ -40,7 +40,8 @@ PortMappingBackend::Answer UpnpPortMapping::requestMapping(uint16_t internal_por
   UPNPDev *devices =
       upnpDiscover(DISCOVERY_MS, nullptr, nullptr, UPNP_LOCAL_PORT_ANY, 0, 2, &error);
   if (devices == nullptr) {
-    if (error != UPNPDISCOVER_SUCCESS) answer.reason = "discovery failed, error " + std::to_string(error);
+    if (error != UPNPDISCOVER_SUCCESS)
+      answer.reason = "discovery failed, error " + std::to_string(error);
     return answer;
   }
   UPNPUrls urls{};

@@ -81,9 +81,9 @@ Bytes retagged(Bytes bytes, const HolePunch::Key &key) {
 
 /// A datagram's fields read back by the same layout; false when its size or tag is wrong.
 bool readBack(const Bytes &bytes, const HolePunch::Key &key, Fields &fields) {
-  if (bytes.size() != HolePunch::DATAGRAM_SIZE || Bytes(bytes.begin(), bytes.begin() + 8) !=
-                                                      Bytes{'B', 'W', 'P', 'U', 'N', 'C', 'H',
-                                                            HolePunch::VERSION}) {
+  if (bytes.size() != HolePunch::DATAGRAM_SIZE ||
+      Bytes(bytes.begin(), bytes.begin() + 8) !=
+          Bytes{'B', 'W', 'P', 'U', 'N', 'C', 'H', HolePunch::VERSION}) {
     return false;
   }
   if (retagged(bytes, key) != bytes) return false;
@@ -120,9 +120,9 @@ struct Side {
 
 /// The datagram the other side of `side` would send.
 Bytes fromPeerOf(bool side_is_host, uint8_t kind, uint32_t sequence) {
-  return datagram(KEY, {kind, side_is_host ? HolePunch::JOINER : HolePunch::HOST, sequence,
-                        side_is_host ? HOST_TOKEN : JOINER_TOKEN,
-                        side_is_host ? JOINER_TOKEN : HOST_TOKEN});
+  return datagram(
+      KEY, {kind, side_is_host ? HolePunch::JOINER : HolePunch::HOST, sequence,
+            side_is_host ? HOST_TOKEN : JOINER_TOKEN, side_is_host ? JOINER_TOKEN : HOST_TOKEN});
 }
 
 }  // namespace
@@ -281,7 +281,8 @@ TEST(HolePunch, ForgedReplayedAndMalformedDatagramsAreDroppedWithoutAnAnswer) {
       {"a kind of 0, tagged", fromPeerOf(false, 0, 1), true},
       {"another version, tagged", retagged(other_version, KEY), true},
       {"a valid probe cut short", Bytes(probe.begin(), probe.end() - 1), true},
-      {"a valid probe with a byte more", [&] {
+      {"a valid probe with a byte more",
+       [&] {
          Bytes longer = probe;
          longer.push_back(0);
          return longer;
@@ -293,7 +294,8 @@ TEST(HolePunch, ForgedReplayedAndMalformedDatagramsAreDroppedWithoutAnAnswer) {
       {"nothing", {}, false},
       {"the magic cut short", Bytes(magic.begin(), magic.end() - 1), false},
       {"the magic in other letters", lower_case, false},
-      {"the network library's own datagram", {0x8f, 0xff, 0x04, 0xd2, 0x82, 0xff, 0x00, 0x01},
+      {"the network library's own datagram",
+       {0x8f, 0xff, 0x04, 0xd2, 0x82, 0xff, 0x00, 0x01},
        false},
   };
   const NetAddress stranger = at("198.51.100.66:666");
@@ -552,8 +554,7 @@ TEST(HolePunch, AStrangerOnTheSamePrivateRangeIsIgnored) {
     TwoHomes homes({false, false, false, 0});
     HolePunch other_room(OTHER_KEY, true, EARLIER_HOST_TOKEN, EARLIER_JOINER_TOKEN,
                          homes.internet.sender(homes.joiner_home, TwoHomes::HOST_INSIDE));
-    const bw::DatagramSender echo =
-        homes.internet.sender(homes.joiner_home, TwoHomes::HOST_INSIDE);
+    const bw::DatagramSender echo = homes.internet.sender(homes.joiner_home, TwoHomes::HOST_INSIDE);
     int heard = 0;
     homes.internet.addMachine(
         homes.joiner_home, TwoHomes::HOST_INSIDE, [&](const NetAddress &from, const Bytes &bytes) {
@@ -628,7 +629,8 @@ TEST(HolePunch, FindsTheWayOnTheGameSocketsAndTheConnectionFollowsIt) {
   joiner_link.removeDatagramFilter(&joiner_filter);
   host_link.acceptOnlyFrom({host.getPeerSeenAt()});
   ASSERT_EQ(joiner_link.connectTo(joiner.getPath()), 0) << joiner_link.getError();
-  ASSERT_TRUE(serviceUntil(host_link, joiner_link, clock, [&] { return joiner_link.isConnected(); }));
+  ASSERT_TRUE(
+      serviceUntil(host_link, joiner_link, clock, [&] { return joiner_link.isConnected(); }));
   bw::NetMessage hello;
   hello.type = bw::NetMessage::HELLO;
   hello.protocol_version = bw::net::PROTOCOL_VERSION;
@@ -636,9 +638,8 @@ TEST(HolePunch, FindsTheWayOnTheGameSocketsAndTheConnectionFollowsIt) {
   joiner_link.send(hello, true);
   joiner_link.flush();
   bw::NetMessage received;
-  ASSERT_TRUE(serviceUntil(host_link, joiner_link, clock, [&] {
-    return host_link.isConnected() && host_link.receive(received);
-  }));
+  ASSERT_TRUE(serviceUntil(host_link, joiner_link, clock,
+                           [&] { return host_link.isConnected() && host_link.receive(received); }));
   EXPECT_EQ(received.type, bw::NetMessage::HELLO);
   EXPECT_EQ(host_link.getPeerAddress(), joiner_at);
   EXPECT_EQ(joiner_link.getPeerAddress(), host_at);

@@ -133,7 +133,7 @@ class FakeRouter {
 };
 
 /// A router that tells its address and answers a mapping request with `mapping`.
-FakeRouter::Script answersMappingWith(std::function<std::vector<Bytes>()> mapping) {
+FakeRouter::Script answersMappingWith(const std::function<std::vector<Bytes>()> &mapping) {
   return [mapping](const Bytes &request) -> std::vector<Bytes> {
     if (request == Bytes{0, 0}) return {addressAnswer(0, PUBLIC_IP)};
     if (request.size() == 12 && request[1] == 1) return mapping();
@@ -152,16 +152,13 @@ TEST(NatPmpPortMapping, AsksTheRoutersAddressThenTheMappingAndReadsWhatItGrants)
     std::string said;
   };
   const std::vector<Case> cases = {
-      {"the same port", answersMappingWith([] {
-         return std::vector<Bytes>{mappingAnswer(0, PORT, PORT, 3600)};
-       }),
+      {"the same port",
+       answersMappingWith([] { return std::vector<Bytes>{mappingAnswer(0, PORT, PORT, 3600)}; }),
        Answer::GRANTED, "198.51.100.7:27315"},
-      {"another port, for less time", answersMappingWith([] {
-         return std::vector<Bytes>{mappingAnswer(0, PORT, 40001, 120)};
-       }),
+      {"another port, for less time",
+       answersMappingWith([] { return std::vector<Bytes>{mappingAnswer(0, PORT, 40001, 120)}; }),
        Answer::GRANTED, "198.51.100.7:40001"},
-      {"a late answer about its address first",
-       answersMappingWith([] {
+      {"a late answer about its address first", answersMappingWith([] {
          return std::vector<Bytes>{addressAnswer(0, PUBLIC_IP), mappingAnswer(0, PORT, PORT, 3600)};
        }),
        Answer::GRANTED, "198.51.100.7:27315"},
@@ -179,21 +176,17 @@ TEST(NatPmpPortMapping, AsksTheRoutersAddressThenTheMappingAndReadsWhatItGrants)
          return std::vector<Bytes>{Bytes(whole.begin(), whole.begin() + 10), whole};
        }),
        Answer::GRANTED, "198.51.100.7:40001"},
-      {"not authorized", answersMappingWith([] {
-         return std::vector<Bytes>{mappingAnswer(2, PORT, 0, 0)};
-       }),
+      {"not authorized",
+       answersMappingWith([] { return std::vector<Bytes>{mappingAnswer(2, PORT, 0, 0)}; }),
        Answer::REFUSED, "-51 not authorized"},
-      {"a mapping of another port", answersMappingWith([] {
-         return std::vector<Bytes>{mappingAnswer(0, 1234, PORT, 3600)};
-       }),
+      {"a mapping of another port",
+       answersMappingWith([] { return std::vector<Bytes>{mappingAnswer(0, 1234, PORT, 3600)}; }),
        Answer::REFUSED, "it mapped another port, 1234"},
-      {"a mapping for no time", answersMappingWith([] {
-         return std::vector<Bytes>{mappingAnswer(0, PORT, PORT, 0)};
-       }),
+      {"a mapping for no time",
+       answersMappingWith([] { return std::vector<Bytes>{mappingAnswer(0, PORT, PORT, 0)}; }),
        Answer::REFUSED, "it gave the mapping no time"},
-      {"its address refused",
-       [](const Bytes &) { return std::vector<Bytes>{addressAnswer(3, 0)}; }, Answer::REFUSED,
-       "it did not tell its external address: -52 network failure"},
+      {"its address refused", [](const Bytes &) { return std::vector<Bytes>{addressAnswer(3, 0)}; },
+       Answer::REFUSED, "it did not tell its external address: -52 network failure"},
       {"no answer to the mapping", answersMappingWith([] { return std::vector<Bytes>{}; }),
        Answer::REFUSED, "no answer in time"},
       {"a silent router", [](const Bytes &) { return std::vector<Bytes>{}; }, Answer::NO_ROUTER,
@@ -205,8 +198,7 @@ TEST(NatPmpPortMapping, AsksTheRoutersAddressThenTheMappingAndReadsWhatItGrants)
     NatPmpPortMapping mapping(router.gateway);
     const Answer answer = mapping.requestMapping(PORT);
     EXPECT_EQ(answer.kind, c.kind);
-    EXPECT_EQ(answer.kind == Answer::GRANTED ? answer.external.toString() : answer.reason,
-              c.said);
+    EXPECT_EQ(answer.kind == Answer::GRANTED ? answer.external.toString() : answer.reason, c.said);
     const std::vector<Bytes> requests = router.requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests[0], (Bytes{0, 0})) << "first its address";
@@ -267,7 +259,9 @@ TEST(NatPmpPortMapping, ReadsOnlyAnswersOfTheKindAsked) {
   const std::vector<Case> cases = {
       {"no answer", {NatPmpPortMapping::NO_ANSWER, 0, PUBLIC_IP, 0, 0, 0}, Answer::NO_ROUTER, ""},
       {"no NAT-PMP at the gateway", {-7, 0, PUBLIC_IP, 0, 0, 0}, Answer::NO_ROUTER, ""},
-      {"an answer about a mapping", {0, 1, PUBLIC_IP, 0, 0, 0}, Answer::REFUSED,
+      {"an answer about a mapping",
+       {0, 1, PUBLIC_IP, 0, 0, 0},
+       Answer::REFUSED,
        "it answered another request"},
   };
   for (const Case &c : cases) {

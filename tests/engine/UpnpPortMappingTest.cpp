@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -44,12 +44,15 @@ TEST(UpnpPortMapping, TheExternalAddressMustBeADottedAddressAlone) {
       {"an address", 0, "198.51.100.7", true, "198.51.100.7"},
       {"the router failed", 501, "198.51.100.7", false,
        "it did not tell its external address: 501 Action Failed"},
-      {"the library failed", -3, "", false, "it did not tell its external address: -3 Miniupnpc HTTP error"},
+      {"the library failed", -3, "", false,
+       "it did not tell its external address: -3 Miniupnpc HTTP error"},
       {"nothing", 0, "", false, "an external address that does not parse: ''"},
-      {"with a port", 0, "198.51.100.7:80", false, "an external address that does not parse: '198.51.100.7:80'"},
+      {"with a port", 0, "198.51.100.7:80", false,
+       "an external address that does not parse: '198.51.100.7:80'"},
       {"a number too large", 0, "198.51.100.256", false,
        "an external address that does not parse: '198.51.100.256'"},
-      {"three numbers", 0, "198.51.100", false, "an external address that does not parse: '198.51.100'"},
+      {"three numbers", 0, "198.51.100", false,
+       "an external address that does not parse: '198.51.100'"},
       {"a name", 0, "router.home", false, "an external address that does not parse: 'router.home'"},
       {"control characters, shown as such", 0, "1.2.3.4\n\x1b[2J", false,
        "an external address that does not parse: '1.2.3.4??[2J'"},
@@ -57,7 +60,7 @@ TEST(UpnpPortMapping, TheExternalAddressMustBeADottedAddressAlone) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     char text[64] = {};
-    std::memcpy(text, c.written.data(), c.written.size());
+    std::copy(c.written.begin(), c.written.end(), text);
     uint32_t ip = 7;
     Answer answer;
     const bool read = UpnpPortMapping::readExternalAddress(c.result, text, sizeof text, ip, answer);
