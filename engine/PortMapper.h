@@ -13,9 +13,10 @@ namespace bw {
 /// Asks the home router to forward a UDP port to this machine, so that the other side can
 /// reach the game's socket from outside: over UPnP IGD first, then NAT-PMP. What a router
 /// answers is hostile: an external address that is zero or private (a router behind another)
-/// or a port 0 is refused, and the next way is tried. Each step logs one line. Blocking, for
-/// a few seconds at most; it shares nothing with other mappers, so it may run on a thread
-/// of its own.
+/// or a port 0 is refused, and the next way is tried. Each step logs one line. It blocks:
+/// about two seconds when no router answers, longer only while one that answered is slow
+/// (each of its replies is awaited at most as long as the libraries allow). It shares
+/// nothing with other mappers, so it may run on a thread of its own.
 class PortMapper {
  public:
   /// Over UPnP, then NAT-PMP to the default gateway; mappings are described so on the

@@ -56,10 +56,8 @@ PortMappingBackend::Answer UpnpPortMapping::requestMapping(uint16_t internal_por
 #endif
   freeUPNPDevlist(devices);
   const bool usable = readRouter(router, answer);
-  if (router != 0) {
-    if (usable && urls.controlURL != nullptr) control_url = urls.controlURL;
-    FreeUPNPUrls(&urls);
-  }
+  control_url = usable && urls.controlURL != nullptr ? urls.controlURL : "";
+  if (router != 0) FreeUPNPUrls(&urls);
   if (!usable) return answer;
   data.first.servicetype[sizeof data.first.servicetype - 1] = '\0';
   service_type = data.first.servicetype;
