@@ -24,9 +24,9 @@ const size_t SEQUENCE_AT = ROLE_AT + 1;
 const size_t RECEIVER_AT = SEQUENCE_AT + 4;
 const size_t SENDER_AT = RECEIVER_AT + sizeof(HolePunch::Token);
 const size_t TAG_AT = SENDER_AT + sizeof(HolePunch::Token);
-static_assert(TAG_AT + crypto_auth_hmacsha256_BYTES == HolePunch::DATAGRAM_SIZE,
+static_assert(TAG_AT + crypto_auth_BYTES == HolePunch::DATAGRAM_SIZE,
               "the datagram's fields fill it");
-static_assert(sizeof(HolePunch::Key) == crypto_auth_hmacsha256_KEYBYTES, "the key's size");
+static_assert(sizeof(HolePunch::Key) == crypto_auth_KEYBYTES, "the key's size");
 
 /// Dropped datagrams whose reason is logged; the rest are only counted.
 const int64_t MAX_DROPS_LOGGED = 10;
@@ -101,7 +101,7 @@ bool HolePunch::take(const NetAddress &from, const uint8_t *data, size_t size, i
     return true;
   }
   // Nothing of a datagram is read before its tag passes.
-  if (crypto_auth_hmacsha256_verify(data + TAG_AT, data, TAG_AT, key.data()) != 0) {
+  if (crypto_auth_verify(data + TAG_AT, data, TAG_AT, key.data()) != 0) {
     drop(from, "with a bad tag");
     return true;
   }
@@ -184,7 +184,7 @@ HolePunch::Datagram HolePunch::make(Kind kind, uint32_t sequence) const {
   datagram[SEQUENCE_AT + 3] = static_cast<uint8_t>(sequence);
   std::memcpy(datagram.data() + RECEIVER_AT, peer_token.data(), peer_token.size());
   std::memcpy(datagram.data() + SENDER_AT, our_token.data(), our_token.size());
-  crypto_auth_hmacsha256(datagram.data() + TAG_AT, datagram.data(), TAG_AT, key.data());
+  crypto_auth(datagram.data() + TAG_AT, datagram.data(), TAG_AT, key.data());
   return datagram;
 }
 

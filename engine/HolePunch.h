@@ -20,9 +20,10 @@ namespace bw {
 /// Every probe and answer is DATAGRAM_SIZE bytes: the magic "BWPUNCH" and VERSION (8 bytes),
 /// the kind (1), the sender's role (1: 1 host, 2 joiner), a sequence number (4, big-endian;
 /// an answer repeats its probe's), the receiver's token (16), the sender's token (16), then
-/// an HMAC-SHA-256 of all of that with the key (32). Anything received is hostile: one with a
-/// bad tag, the wrong size, version, role or tokens is dropped and counted, and only a valid
-/// answer counts, since a probe to a private address may reach a stranger's machine.
+/// a tag of all of that with the key (32: HMAC-SHA-512-256, libsodium's crypto_auth, as the
+/// room's proofs are made). Anything received is hostile: one with a bad tag, the wrong size,
+/// version, role or tokens is dropped and counted, and only a valid answer counts, since a
+/// probe to a private address may reach a stranger's machine.
 class HolePunch {
  public:
   /// Where a punch stands.

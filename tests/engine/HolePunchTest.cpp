@@ -58,7 +58,7 @@ struct Fields {
 };
 
 /// A datagram of the punch's format, built here from its layout: magic, version, kind, role,
-/// sequence (big-endian), the receiver's and sender's tokens, and the HMAC-SHA-256 of those.
+/// sequence (big-endian), the receiver's and sender's tokens, and the HMAC-SHA-512-256 of those.
 Bytes datagram(const HolePunch::Key &key, const Fields &fields) {
   Bytes bytes = {'B', 'W', 'P', 'U', 'N', 'C', 'H', HolePunch::VERSION, fields.kind, fields.role};
   for (int shift = 24; shift >= 0; shift -= 8) {
@@ -67,15 +67,15 @@ Bytes datagram(const HolePunch::Key &key, const Fields &fields) {
   bytes.insert(bytes.end(), fields.receiver.begin(), fields.receiver.end());
   bytes.insert(bytes.end(), fields.sender.begin(), fields.sender.end());
   const size_t signed_size = bytes.size();
-  bytes.resize(signed_size + crypto_auth_hmacsha256_BYTES);
-  crypto_auth_hmacsha256(bytes.data() + signed_size, bytes.data(), signed_size, key.data());
+  bytes.resize(signed_size + crypto_auth_BYTES);
+  crypto_auth(bytes.data() + signed_size, bytes.data(), signed_size, key.data());
   return bytes;
 }
 
 /// Re-tags a datagram whose fields a test has changed.
 Bytes retagged(Bytes bytes, const HolePunch::Key &key) {
-  const size_t signed_size = bytes.size() - crypto_auth_hmacsha256_BYTES;
-  crypto_auth_hmacsha256(bytes.data() + signed_size, bytes.data(), signed_size, key.data());
+  const size_t signed_size = bytes.size() - crypto_auth_BYTES;
+  crypto_auth(bytes.data() + signed_size, bytes.data(), signed_size, key.data());
   return bytes;
 }
 

@@ -52,12 +52,12 @@ HolePunch::Token tokenOf(uint8_t byte) {
   return token;
 }
 
-const size_t TAG_AT = HolePunch::DATAGRAM_SIZE - crypto_auth_hmacsha256_BYTES;
+const size_t TAG_AT = HolePunch::DATAGRAM_SIZE - crypto_auth_BYTES;
 
 // Whether the datagram carries a tag of the room's key over the rest.
 bool tagged(const uint8_t *data, size_t size, const HolePunch::Key &key) {
   return size == HolePunch::DATAGRAM_SIZE &&
-         crypto_auth_hmacsha256_verify(data + TAG_AT, data, TAG_AT, key.data()) == 0;
+         crypto_auth_verify(data + TAG_AT, data, TAG_AT, key.data()) == 0;
 }
 
 struct Sent {
@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<uint8_t> datagram(record, record + length);
     if ((flags & 2) != 0 && length <= TAG_AT) {
       datagram.resize(HolePunch::DATAGRAM_SIZE);
-      crypto_auth_hmacsha256(datagram.data() + TAG_AT, datagram.data(), TAG_AT, key.data());
+      crypto_auth(datagram.data() + TAG_AT, datagram.data(), TAG_AT, key.data());
     }
     Side &side = (flags & 1) != 0 ? host : joiner;
     const bw::NetAddress from = addresses[(flags >> 2) & 3];
