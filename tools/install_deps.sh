@@ -29,7 +29,7 @@ bw_install_missing() {
 }
 
 # What building and running the game needs.
-BW_GAME_PACKAGES=(build-essential cmake libsfml-dev libx11-dev libcxxopts-dev libxxhash-dev libenet-dev libsodium-dev libmosquitto-dev libtomlplusplus-dev pkg-config)
+BW_GAME_PACKAGES=(build-essential cmake libsfml-dev libx11-dev libcxxopts-dev libxxhash-dev libenet-dev libsodium-dev libmosquitto-dev libminiupnpc-dev libnatpmp-dev libtomlplusplus-dev pkg-config)
 # What the tests need on top: GoogleTest, a virtual display with software OpenGL,
 # key presses (and the XTest library the latency benchmark presses keys with), screenshots,
 # the fuzzer's compiler and runtime, the linter (and the benchmark library's headers, as it
