@@ -29,11 +29,12 @@ bw_install_missing() {
 }
 
 # What building and running the game needs.
-BW_GAME_PACKAGES=(build-essential cmake libsfml-dev libx11-dev libcxxopts-dev libxxhash-dev libenet-dev pkg-config)
+BW_GAME_PACKAGES=(build-essential cmake libsfml-dev libx11-dev libcxxopts-dev libxxhash-dev libenet-dev nettle-dev pkg-config)
 # What the tests need on top: GoogleTest, a virtual display with software OpenGL,
 # key presses (and the XTest library the latency benchmark presses keys with), screenshots,
 # the fuzzer's compiler and runtime, the linter (and the benchmark library's headers, as it
 # reads the benchmarks too), and for the Debian package its tools
 # (dpkg-shlibdeps comes with build-essential; the packager needs file) and the desktop
-# entry's validator, and the engine's API reference maker.
-BW_TEST_PACKAGES=(libgtest-dev python3 xvfb xauth libgl1-mesa-dri xdotool libxtst-dev imagemagick x11-utils clang libclang-rt-14-dev clang-tidy libbenchmark-dev clang-format file desktop-file-utils doxygen)
+# entry's validator, the engine's API reference maker, and the relay server the relay client's
+# tests start.
+BW_TEST_PACKAGES=(libgtest-dev python3 xvfb xauth libgl1-mesa-dri xdotool libxtst-dev imagemagick x11-utils clang libclang-rt-14-dev clang-tidy libbenchmark-dev clang-format file desktop-file-utils doxygen coturn)
