@@ -411,8 +411,6 @@ NetAddress TurnClient::getReflexive() const { return reflexive; }
 
 NetAddress TurnClient::getRelayed() const { return relayed_address; }
 
-const NetAddress &TurnClient::getServer() const { return server; }
-
 const std::string &TurnClient::getError() const { return error; }
 
 uint64_t TurnClient::getBytesRelayed() const { return bytes_relayed; }

@@ -90,8 +90,6 @@ class TurnClient {
   NetAddress getReflexive() const;
   /// The allocation's address on the relay; empty without one.
   NetAddress getRelayed() const;
-  /// The relay's address.
-  const NetAddress &getServer() const;
   /// Why the client failed, e.g. "the relay refused us: 486 Allocation Quota Reached".
   const std::string &getError() const;
   /// Payload bytes relayed so far, both ways.

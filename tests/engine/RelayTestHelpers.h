@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -27,15 +28,17 @@
 #include "NetAddress.h"
 #include "ScratchFolder.h"
 #include "StunMessage.h"
+#include "TurnClient.h"
 
 extern char **environ;
 
 namespace bwtest {
 
 const uint32_t LOOPBACK = 0x7F000001;
-const char *const RELAY_USER = "brimwick";
-const char *const RELAY_PASSWORD = "a relay password";
-const char *const RELAY_REALM = "brimwick.test";
+/// The relay's one account, on a scripted relay as on a real one.
+const std::string USER = "brimwick";
+const std::string PASSWORD = "a relay password";
+const std::string REALM = "brimwick.test";
 
 /// A UDP socket on 127.0.0.1 at a free port, sending and receiving raw datagrams.
 class UdpSocket {
@@ -115,8 +118,8 @@ inline std::string findTurnserver() {
   return "";
 }
 
-/// A real relay server on 127.0.0.1 at a free port, with one account (RELAY_USER,
-/// RELAY_PASSWORD) in RELAY_REALM, loopback peers allowed, no TLS and no command line
+/// A real relay server on 127.0.0.1 at a free port, with one account (USER,
+/// PASSWORD) in REALM, loopback peers allowed, no TLS and no command line
 /// interface; its configuration and log live in a scratch folder. Stopped when destroyed.
 class TurnServerProcess {
  public:
@@ -138,8 +141,8 @@ class TurnServerProcess {
     const std::filesystem::path config = dir / "turnserver.conf";
     std::ofstream out(config);
     out << "listening-ip=127.0.0.1\nrelay-ip=127.0.0.1\nlistening-port=" << port
-        << "\nallow-loopback-peers\nlt-cred-mech\nuser=" << RELAY_USER << ":" << RELAY_PASSWORD
-        << "\nrealm=" << RELAY_REALM
+        << "\nallow-loopback-peers\nlt-cred-mech\nuser=" << USER << ":" << PASSWORD
+        << "\nrealm=" << REALM
         << "\nno-tls\nno-dtls\nno-tcp\nno-cli\nno-stdout-log\nsimple-log\nlog-file="
         << (dir / "turnserver.log").string() << "\npidfile=" << (dir / "turnserver.pid").string()
         << "\nuserdb=" << (dir / "turndb").string() << "\n";
@@ -209,6 +212,107 @@ class TurnServerProcess {
   ScratchFolder scratch;
   pid_t pid = -1;
   uint16_t port = 0;
+};
+
+// A relay played by a test, its addresses and its account.
+
+using Bytes = std::vector<uint8_t>;
+
+const bw::NetAddress SERVER{0xC000020A, 3478};  // 192.0.2.10
+const bw::NetAddress RELAYED{0xC000020A, 50000};
+const bw::NetAddress REFLEXIVE{0xCB007109, 40000};  // 203.0.113.9
+const bw::NetAddress PEER{0xC6336407, 41000};       // 198.51.100.7
+const bw::NetAddress OTHER_PEER{0xC6336408, 41000};
+inline Bytes textBytes(const std::string &text) { return Bytes(text.begin(), text.end()); }
+
+/// A relay server played by the test: it keeps what the client sends, and answers as the
+/// test says.
+class ScriptedRelay {
+ public:
+  ScriptedRelay()
+      : client(SERVER, USER, PASSWORD,
+               [this](const bw::NetAddress &to, const uint8_t *data, size_t size) {
+                 sent.push_back({to, Bytes(data, data + size), now});
+               }) {}
+
+  struct Sent {
+    bw::NetAddress to;
+    Bytes bytes;
+    int64_t at;
+  };
+
+  /// The datagram the client sent, decoded (its DATA points into sent).
+  bw::StunMessage decoded(size_t index) const {
+    bw::StunMessage message;
+    std::string error;
+    EXPECT_TRUE(
+        bw::decodeStun(sent.at(index).bytes.data(), sent.at(index).bytes.size(), message, error))
+        << error;
+    return message;
+  }
+  bw::StunMessage last() const { return decoded(sent.size() - 1); }
+
+  /// The answer of the class to the request, filled by the test, signed with `signing` unless
+  /// it is empty.
+  static Bytes answerBytes(const bw::StunMessage &request, bw::StunMessage::Class answer_class,
+                           const std::function<void(bw::StunMessage &)> &fill = {},
+                           const Bytes &signing = {}) {
+    bw::StunMessage message;
+    message.method = request.method;
+    message.message_class = answer_class;
+    message.transaction = request.transaction;
+    if (fill) fill(message);
+    return bw::encodeStun(message, signing);
+  }
+  /// That answer handed to the client; what take said.
+  bool answer(const bw::StunMessage &request, bw::StunMessage::Class answer_class,
+              const std::function<void(bw::StunMessage &)> &fill = {}, const Bytes &signing = {}) {
+    return give(answerBytes(request, answer_class, fill, signing));
+  }
+  bool give(const Bytes &bytes, const bw::NetAddress &from = SERVER) {
+    return client.take(from, bytes.data(), bytes.size(), now, relayed);
+  }
+
+  /// Answers an allocation's challenge, then its signed request: the client holds RELAYED.
+  void allocate(uint32_t lifetime = 600) {
+    client.requestAllocation(now);
+    ASSERT_TRUE(answer(last(), bw::StunMessage::ERROR, [](bw::StunMessage &m) {
+      m.error_code = 401;
+      m.error_reason = "Unauthorized";
+      m.realm = REALM;
+      m.nonce = "first nonce";
+    }));
+    ASSERT_TRUE(answer(
+        last(), bw::StunMessage::SUCCESS,
+        [lifetime](bw::StunMessage &m) {
+          m.relayed = RELAYED;
+          m.mapped = REFLEXIVE;
+          m.lifetime = lifetime;
+        },
+        key));
+    ASSERT_EQ(client.getState(), bw::TurnClient::READY) << client.getError();
+  }
+
+  /// Ticks every millisecond up to `until`, handing `respond` each request sent (decoded, and
+  /// its bytes).
+  void runUntil(int64_t until,
+                const std::function<void(const bw::StunMessage &, const Bytes &)> &respond = {}) {
+    while (now < until) {
+      now++;
+      const size_t before = sent.size();
+      client.tick(now);
+      for (size_t i = before; i < sent.size() && respond; i++) {
+        const Bytes bytes = sent[i].bytes;
+        respond(decoded(i), bytes);
+      }
+    }
+  }
+
+  const Bytes key = bw::stunLongTermKey(USER, REALM, PASSWORD);
+  int64_t now = 0;
+  std::vector<Sent> sent;
+  bw::TurnClient::Relayed relayed;
+  bw::TurnClient client;
 };
 
 }  // namespace bwtest

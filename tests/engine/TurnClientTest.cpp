@@ -17,100 +17,16 @@ using Bytes = std::vector<uint8_t>;
 using bw::StunMessage;
 using bw::TurnClient;
 
-const bw::NetAddress SERVER{0xC000020A, 3478};  // 192.0.2.10
-const bw::NetAddress RELAYED{0xC000020A, 50000};
-const bw::NetAddress REFLEXIVE{0xCB007109, 40000};  // 203.0.113.9
-const bw::NetAddress PEER{0xC6336407, 41000};       // 198.51.100.7
-const bw::NetAddress OTHER_PEER{0xC6336408, 41000};
-const std::string USER = "brimwick";
-const std::string PASSWORD = "secret";
-const std::string REALM = "brimwick.test";
-
-Bytes textBytes(const std::string &text) { return Bytes(text.begin(), text.end()); }
-
-/// A relay server played by the test: it keeps what the client sends, and answers as the
-/// test says.
-class ScriptedRelay {
- public:
-  ScriptedRelay()
-      : client(SERVER, USER, PASSWORD,
-               [this](const bw::NetAddress &to, const uint8_t *data, size_t size) {
-                 sent.push_back({to, Bytes(data, data + size), now});
-               }) {}
-
-  struct Sent {
-    bw::NetAddress to;
-    Bytes bytes;
-    int64_t at;
-  };
-
-  /// The datagram the client sent, decoded (its DATA points into sent).
-  StunMessage decoded(size_t index) const {
-    StunMessage message;
-    std::string error;
-    EXPECT_TRUE(
-        bw::decodeStun(sent.at(index).bytes.data(), sent.at(index).bytes.size(), message, error))
-        << error;
-    return message;
-  }
-  StunMessage last() const { return decoded(sent.size() - 1); }
-
-  /// The answer of the class to the request, filled by the test, signed with `signing` unless
-  /// it is empty, handed to the client; what take said.
-  bool answer(const StunMessage &request, StunMessage::Class answer_class,
-              const std::function<void(StunMessage &)> &fill = {}, const Bytes &signing = {}) {
-    StunMessage message;
-    message.method = request.method;
-    message.message_class = answer_class;
-    message.transaction = request.transaction;
-    if (fill) fill(message);
-    return give(bw::encodeStun(message, signing));
-  }
-  bool give(const Bytes &bytes, const bw::NetAddress &from = SERVER) {
-    return client.take(from, bytes.data(), bytes.size(), now, relayed);
-  }
-
-  /// Answers an allocation's challenge, then its signed request: the client holds RELAYED.
-  void allocate(uint32_t lifetime = 600) {
-    client.requestAllocation(now);
-    ASSERT_TRUE(answer(last(), StunMessage::ERROR, [](StunMessage &m) {
-      m.error_code = 401;
-      m.error_reason = "Unauthorized";
-      m.realm = REALM;
-      m.nonce = "first nonce";
-    }));
-    ASSERT_TRUE(answer(
-        last(), StunMessage::SUCCESS,
-        [lifetime](StunMessage &m) {
-          m.relayed = RELAYED;
-          m.mapped = REFLEXIVE;
-          m.lifetime = lifetime;
-        },
-        key));
-    ASSERT_EQ(client.getState(), TurnClient::READY) << client.getError();
-  }
-
-  /// Ticks every millisecond up to `until`, handing `respond` each request sent (decoded, and
-  /// its bytes).
-  void runUntil(int64_t until,
-                const std::function<void(const StunMessage &, const Bytes &)> &respond = {}) {
-    while (now < until) {
-      now++;
-      const size_t before = sent.size();
-      client.tick(now);
-      for (size_t i = before; i < sent.size() && respond; i++) {
-        const Bytes bytes = sent[i].bytes;
-        respond(decoded(i), bytes);
-      }
-    }
-  }
-
-  const Bytes key = bw::stunLongTermKey(USER, REALM, PASSWORD);
-  int64_t now = 0;
-  std::vector<Sent> sent;
-  TurnClient::Relayed relayed;
-  TurnClient client;
-};
+using bwtest::OTHER_PEER;
+using bwtest::PASSWORD;
+using bwtest::PEER;
+using bwtest::REALM;
+using bwtest::REFLEXIVE;
+using bwtest::RELAYED;
+using bwtest::ScriptedRelay;
+using bwtest::SERVER;
+using bwtest::textBytes;
+using bwtest::USER;
 
 void unauthorized(StunMessage &m) {
   m.error_code = 401;
@@ -573,7 +489,7 @@ class TurnClientOnARealRelay : public ::testing::Test {
 
 TEST_F(TurnClientOnARealRelay, ABindingGivesThisSocketsOwnAddress) {
   bwtest::UdpSocket socket;
-  TurnClient client(server.address(), bwtest::RELAY_USER, bwtest::RELAY_PASSWORD, socket.sender());
+  TurnClient client(server.address(), USER, PASSWORD, socket.sender());
   client.requestBinding(clock.nowMs());
   ASSERT_TRUE(pumpUntil(client, socket, [&] { return client.getState() != TurnClient::WORKING; }));
   EXPECT_EQ(client.getState(), TurnClient::READY) << client.getError();
@@ -584,7 +500,7 @@ TEST_F(TurnClientOnARealRelay, AnAllocationCarriesDataBothWaysWithAPermittedPeer
   bwtest::UdpSocket socket;
   bwtest::UdpSocket peer;
   Bytes last_sent;
-  TurnClient client(server.address(), bwtest::RELAY_USER, bwtest::RELAY_PASSWORD,
+  TurnClient client(server.address(), USER, PASSWORD,
                     [&](const bw::NetAddress &to, const uint8_t *data, size_t size) {
                       last_sent.assign(data, data + size);
                       socket.send(to, data, size);
@@ -634,20 +550,18 @@ TEST_F(TurnClientOnARealRelay, AnAllocationCarriesDataBothWaysWithAPermittedPeer
 
 TEST_F(TurnClientOnARealRelay, AWrongPasswordOrAFullRelayFailsWithTheRelaysReason) {
   bwtest::UdpSocket wrong_socket;
-  TurnClient wrong(server.address(), bwtest::RELAY_USER, "not the password", wrong_socket.sender());
+  TurnClient wrong(server.address(), USER, "not the password", wrong_socket.sender());
   ASSERT_TRUE(allocate(wrong, wrong_socket));
   EXPECT_EQ(wrong.getState(), TurnClient::FAILED);
   EXPECT_EQ(wrong.getError(), "the relay refused us: 401 Unauthorized");
 
   // The account may hold one allocation at a time.
   bwtest::UdpSocket first_socket;
-  TurnClient first(server.address(), bwtest::RELAY_USER, bwtest::RELAY_PASSWORD,
-                   first_socket.sender());
+  TurnClient first(server.address(), USER, PASSWORD, first_socket.sender());
   ASSERT_TRUE(allocate(first, first_socket));
   ASSERT_EQ(first.getState(), TurnClient::READY) << first.getError();
   bwtest::UdpSocket second_socket;
-  TurnClient second(server.address(), bwtest::RELAY_USER, bwtest::RELAY_PASSWORD,
-                    second_socket.sender());
+  TurnClient second(server.address(), USER, PASSWORD, second_socket.sender());
   ASSERT_TRUE(allocate(second, second_socket));
   EXPECT_EQ(second.getState(), TurnClient::FAILED);
   EXPECT_EQ(second.getError(), "the relay refused us: 486 Allocation Quota Reached");
@@ -664,7 +578,7 @@ TEST_F(TurnClientOnARealRelay, AWrongPasswordOrAFullRelayFailsWithTheRelaysReaso
 TEST(TurnClientWithoutARelay, ARelayThatIsNotThereFailsAfterTheRetransmissions) {
   bwtest::UdpSocket socket;
   const bw::NetAddress nobody{bwtest::LOOPBACK, bwtest::freeUdpPort()};
-  TurnClient client(nobody, bwtest::RELAY_USER, bwtest::RELAY_PASSWORD, socket.sender());
+  TurnClient client(nobody, USER, PASSWORD, socket.sender());
   client.requestAllocation(0);
   for (int64_t now = 1; now <= TurnClient::GIVE_UP_MS; now++) {
     bw::NetAddress from;
