@@ -39,7 +39,8 @@ INSTALLED = [
 # Headers only the engine's own sources include.
 INTERNAL_HEADERS = {"CellRenderer.h", "DesktopArea.h", "NatPmpPortMapping.h", "UpnpPortMapping.h"}
 DEV_DEPENDS = ("libsfml-dev", "libx11-dev", "libgl-dev", "libxxhash-dev", "libenet-dev",
-               "libsodium-dev", "libmosquitto-dev", "libminiupnpc-dev", "libnatpmp-dev")
+               "libsodium-dev", "libmosquitto-dev", "libminiupnpc-dev", "libnatpmp-dev",
+               "nettle-dev")
 
 
 def output_of(result):
