@@ -130,6 +130,7 @@ bool HolePunch::take(const NetAddress &from, const uint8_t *data, size_t size, i
     case PROBE:
       if (peer_seen_at.isEmpty()) peer_seen_at = from;
       sendTo(from, ANSWER, sequence);
+      learn(from);
       return true;
     case ANSWER:
       if (sequence == 0 || sequence >= next_sequence) {
@@ -143,6 +144,19 @@ bool HolePunch::take(const NetAddress &from, const uint8_t *data, size_t size, i
   }
   drop(from, "of an unknown kind");
   return true;
+}
+
+void HolePunch::learn(const NetAddress &from) {
+  if (!started || state != PUNCHING || candidates.size() >= MAX_CANDIDATES + MAX_LEARNT ||
+      std::find(candidates.begin(), candidates.end(), from) != candidates.end()) {
+    return;
+  }
+  // A router that found its port taken gives the other side's probes another; probing back
+  // along where they came from opens that way from here too.
+  LogManager::getInstance().writeLog("Network: the hole punch also tries %s, where a probe came from",
+                                     from.toString().c_str());
+  candidates.push_back(from);
+  sendTo(from, PROBE, next_sequence++);
 }
 
 void HolePunch::tick(int64_t now) {

@@ -51,6 +51,8 @@ class HolePunch {
   static constexpr int64_t TIMEOUT_MS = 2000;
   /// Candidates probed at most; those after them are passed over.
   static constexpr size_t MAX_CANDIDATES = 8;
+  /// Addresses learnt from where the other side's probes came from, probed besides those.
+  static constexpr size_t MAX_LEARNT = 4;
   /// The size of every probe and answer.
   static constexpr size_t DATAGRAM_SIZE = 78;
   /// The format's version, the magic's last byte.
@@ -100,6 +102,8 @@ class HolePunch {
   void drop(const NetAddress &from, const char *reason);
   /// A valid answer to one of our probes came from `from`.
   void found(const NetAddress &from, int64_t now);
+  /// Probes where a valid probe came from too, when it was not among the candidates.
+  void learn(const NetAddress &from);
 
   Key key;
   Role role;

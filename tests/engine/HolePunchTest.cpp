@@ -181,8 +181,16 @@ TEST(HolePunch, AValidProbeIsAnsweredToWhereItCameFromInEveryState) {
     host.sent.clear();
 
     ASSERT_TRUE(host.take(prober, fromPeerOf(true, HolePunch::PROBE, 77), 40));
-    ASSERT_EQ(host.sent.size(), 1u);
+    // While punching, where the probe came from is probed too: a router may have given the
+    // other side's probes a port that nobody named.
+    ASSERT_EQ(host.sent.size(), state == "punching" ? 2u : 1u);
     EXPECT_EQ(host.sent[0].to, prober);
+    if (state == "punching") {
+      Fields probe{};
+      ASSERT_TRUE(readBack(host.sent[1].bytes, KEY, probe));
+      EXPECT_EQ(host.sent[1].to, prober);
+      EXPECT_EQ(probe.kind, HolePunch::PROBE);
+    }
     Fields answer{};
     ASSERT_TRUE(readBack(host.sent[0].bytes, KEY, answer));
     EXPECT_EQ(answer.kind, HolePunch::ANSWER);
