@@ -2,13 +2,11 @@
 # Runs a meeting server for online play in the foreground: the MQTT broker where the two sides
 # of a room meet, and the STUN/TURN server that tells players their public addresses and relays
 # a game when no direct path exists. Ctrl-C or TERM stops both.
-# Usage: server/run.sh [--address ADDRESS] [--relay-option NAME=VALUE]... [--help]
-#   --address ADDRESS         the IPv4 address players reach this machine at (default: the
-#                             address of the interface of the default route); an address this
-#                             machine does not have (behind a router that forwards the ports)
-#                             is announced as the relay's public address
-#   --relay-option NAME=VALUE one more line for the relay's configuration (man turnserver),
-#                             e.g. --relay-option max-bps=64000; may be given more than once
+# Usage: server/run.sh [--address ADDRESS] [--help]
+#   --address ADDRESS  the IPv4 address players reach this machine at (default: the address of
+#                      the interface of the default route); an address this machine does not
+#                      have (behind a router that forwards the ports) is announced as the
+#                      relay's public address
 # The relay's game account is brimwick / brimwick, or BRIMWICK_RELAY_USER and
 # BRIMWICK_RELAY_PASSWORD when they are set. Ports: 1883/tcp (broker), 3478/udp and tcp
 # (STUN/TURN), 49152-49999/udp (relayed games).
@@ -22,11 +20,9 @@ usage() {
 }
 
 address=""
-relay_options=()
 while [ $# -gt 0 ]; do
   case $1 in
     --address) [ $# -ge 2 ] || { usage >&2; exit 2; }; address=$2; shift 2 ;;
-    --relay-option) [ $# -ge 2 ] || { usage >&2; exit 2; }; relay_options+=("$2"); shift 2 ;;
     --help | -h) usage; exit 0 ;;
     *) echo "server/run.sh: unknown argument: $1" >&2; usage >&2; exit 2 ;;
   esac
@@ -72,12 +68,6 @@ if [[ ! $user =~ ^[A-Za-z0-9._-]{1,64}$ ]] || [[ ! $password =~ ^[A-Za-z0-9._~!@
   echo "server/run.sh: the relay user must be 1 to 64 letters, digits, '.', '_' or '-', and its password 1 to 64 of those or '~!@%+='" >&2
   exit 2
 fi
-for option in "${relay_options[@]}"; do
-  if [[ ! $option =~ ^[a-z0-9-]+(=[^[:cntrl:]]*)?$ ]]; then
-    echo "server/run.sh: '$option' is not NAME or NAME=VALUE" >&2
-    exit 2
-  fi
-done
 
 # A port already taken is most often the system's own broker or relay service.
 for port in tcp:1883 tcp:3478 udp:3478; do
@@ -126,9 +116,6 @@ chmod 644 "$run/mosquitto.conf" "$run/mosquitto.acl"
     : >"$run/turndb"
     chown turnserver:turnserver "$run/turndb"
   fi
-  for option in "${relay_options[@]}"; do
-    echo "$option"
-  done
 ) >"$run/turnserver.conf"
 
 echo "Meeting server on $address: broker on 1883/tcp, STUN/TURN on 3478/udp and tcp, relayed games on 49152-49999/udp."

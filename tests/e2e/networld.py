@@ -27,8 +27,6 @@ import uuid
 
 SERVER = "198.18.0.1"
 SERVER_NAME = "meet.test"
-PUBLIC_NETWORK = "198.18.0.0/24"
-PUBLIC_RANGE = "198.18.0.0-198.18.0.255"
 ROUTER_INSIDE = "192.168.1.1"
 PLAYER = "192.168.1.2"
 BROKER_PORT = 1883
@@ -45,7 +43,9 @@ SYMMETRIC = "symmetric"  # a new outside port for every destination (--random-fu
 
 RUN_ID = "%06x" % random.SystemRandom().getrandbits(24)
 HERE = os.path.dirname(os.path.abspath(__file__))
-KIT = os.path.join(HERE, "..", "..", "server", "run.sh")
+KIT = os.path.normpath(os.path.join(HERE, "..", ".."))
+# The kit's denial of the reserved range the test's internet is in.
+RESERVED_DENIAL = "denied-peer-ip=198.18.0.0-198.19.255.255"
 IP = shutil.which("ip") or "/usr/sbin/ip"
 
 _worlds = []
@@ -288,17 +288,29 @@ class World:
         self.processes.append(proc)
         return proc
 
-    def start_server(self, relay_options=()):
-        """The meeting server from the kit, as an operator starts it, with the test's own
-        changes: the relay may reach the test's public range (which the kit denies, as reserved),
-        and answers STUN on a second port. Waits until a player reaches both servers through its
-        router. None, or what did not answer."""
-        options = ["allowed-peer-ip=" + PUBLIC_RANGE,
-                   "aux-server=%s:%d" % (SERVER, SECOND_STUN_PORT), *relay_options]
-        args = [KIT, "--address", SERVER]
-        for option in options:
-            args += ["--relay-option", option]
-        self.server = self.start(self.internet, "server", args)
+    def start_server(self):
+        """The meeting server, started as an operator starts it, from a copy of the kit with the
+        test's own changes: the test's public range is cut out of the reserved range the relay
+        must not reach (so that it is the relay's internet, while everything else the kit denies
+        stays denied), and the relay answers STUN on a second port. Waits until a player reaches
+        both servers through its router. None, or what did not answer."""
+        kit = os.path.join(self.folder, "kit")
+        os.makedirs(os.path.join(kit, "server"))
+        os.makedirs(os.path.join(kit, "tools"))
+        for name in ("run.sh", "mosquitto.conf", "mosquitto.acl", "turnserver.conf"):
+            shutil.copy2(os.path.join(KIT, "server", name), os.path.join(kit, "server", name))
+        shutil.copy2(os.path.join(KIT, "tools", "install_deps.sh"), os.path.join(kit, "tools"))
+        relay_config = os.path.join(kit, "server", "turnserver.conf")
+        with open(relay_config) as f:
+            lines = f.read().splitlines()
+        if RESERVED_DENIAL not in lines:
+            return "the kit's relay does not deny %s: %s" % (RESERVED_DENIAL, relay_config)
+        lines[lines.index(RESERVED_DENIAL)] = "denied-peer-ip=198.18.1.0-198.19.255.255"
+        lines.append("aux-server=%s:%d" % (SERVER, SECOND_STUN_PORT))
+        with open(relay_config, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        self.server = self.start(self.internet, "server",
+                                 [os.path.join(kit, "server", "run.sh"), "--address", SERVER])
         home = next(iter(self.homes.values()))
         deadline = time.monotonic() + 15
         missing = "the broker and the relay"
