@@ -84,6 +84,8 @@ chmod 755 "$run"
 pids=()
 stop() {
   local pid
+  # A second signal (a group's, or a second Ctrl-C) must not cut the stopping short.
+  trap '' INT TERM
   for pid in "${pids[@]}"; do
     kill -TERM "$pid" 2>/dev/null || true
   done
@@ -102,6 +104,7 @@ chmod 644 "$run/mosquitto.conf" "$run/mosquitto.acl"
 # it drops root.
 (
   umask 077
+  exec >"$run/turnserver.conf"
   grep -v '^user=' "$here/turnserver.conf"
   echo "user=$user:$password"
   echo "pidfile=$run/turnserver.pid"
@@ -116,7 +119,7 @@ chmod 644 "$run/mosquitto.conf" "$run/mosquitto.acl"
     : >"$run/turndb"
     chown turnserver:turnserver "$run/turndb"
   fi
-) >"$run/turnserver.conf"
+)
 
 echo "Meeting server on $address: broker on 1883/tcp, STUN/TURN on 3478/udp and tcp, relayed games on 49152-49999/udp."
 echo "Players: pirates --host --via $address, then pirates --join CODE --via $address. Ctrl-C stops it."
@@ -126,8 +129,11 @@ pids+=("$!")
 turnserver -c "$run/turnserver.conf" &
 pids+=("$!")
 
-# Whichever ends first ends the other.
+# Whichever ends first ends the other. A Ctrl-C reaches the servers too, which then end
+# cleanly, with status 0.
 status=0
 wait -n "${pids[@]}" || status=$?
-echo "server/run.sh: a server stopped (status $status); stopping the other" >&2
+if [ "$status" -ne 0 ]; then
+  echo "server/run.sh: a server failed (status $status); stopping the other" >&2
+fi
 exit "$status"
