@@ -59,10 +59,10 @@ SAYS_BROKER = re.compile(r"(?i)broker|meeting server")
 SAYS_RELAY = re.compile(r"(?i)relay|path|way")
 SAYS_FULL = re.compile(r"(?i)full|already playing")
 REFUSAL = re.compile(r"(?i)refused.*port mapping|port mapping.*refused")
-# Bytes through the relay's ports in a whole game: a relayed game sends several kB a second,
-# a direct one nothing.
+# Bytes through the relay's ports in a minute's game: a relayed game sends several kB a second,
+# a direct one nothing, but for a late probe of the hole punch.
 RELAYED_AT_LEAST = 50000
-DIRECT_AT_MOST = 2000
+DIRECT_AT_MOST = 10000
 
 
 def guarded(name, scenario):
@@ -267,15 +267,28 @@ class RoomSide:
         """The first match of `pattern` in the side's standard output and the seconds from the
         side's start to when it was seen; (None, None) if the side ended or the time ran out
         first."""
-        deadline = time.monotonic() + timeout
-        while True:
-            running = self.run.running()
-            found = pattern.search(self.run.stdout())
+        return seen_on_each([self], pattern, timeout)[self.name]
+
+
+def seen_on_each(sides, pattern, timeout):
+    """{side's name: (first match of `pattern` in its standard output, seconds from its start to
+    when it was seen)}, watching all the sides at once, (None, None) for one that ended or ran
+    out of time first."""
+    seen = {}
+    deadline = time.monotonic() + timeout
+    while True:
+        for player in sides:
+            if player.name in seen:
+                continue
+            running = player.run.running()
+            found = pattern.search(player.run.stdout())
             if found:
-                return found, time.monotonic() - self.started
-            if not running or time.monotonic() > deadline:
-                return None, None
-            time.sleep(0.05)
+                seen[player.name] = (found, time.monotonic() - player.started)
+            elif not running or time.monotonic() > deadline:
+                seen[player.name] = (None, None)
+        if len(seen) == len(sides):
+            return seen
+        time.sleep(0.05)
 
 
 def side(program, world, letter, role, name, args, workdir=None, root=None):
@@ -321,10 +334,8 @@ def played_by_code(program, root, world, name, wanted, via=SERVER, third=False, 
         joiner = side(program, world, "b", "join", "joiner",
                       ["--join", code, "--via", via, "--local-input", join_keys], join_dir)
         sides.append(joiner)
-        connect = {}
-        for player in sides:
-            found, seconds = player.line(CONNECTED_LINE, 30)
-            connect[player.name] = (found.group(1) if found else None, seconds)
+        connect = {name: (found.group(1) if found else None, seconds)
+                   for name, (found, seconds) in seen_on_each(sides, CONNECTED_LINE, 30).items()}
         check(name + ": both sides say \"connected: %s\"" % wanted,
               all(way == wanted for way, _ in connect.values()),
               "%r; stderr %r" % ({n: way for n, (way, _) in connect.items()},
@@ -360,7 +371,8 @@ def played_by_code(program, root, world, name, wanted, via=SERVER, third=False, 
     return {"name": name, "way": wanted, "host connects": connect["host"][1],
             "joiner connects": connect["joiner"][1],
             "round trip": (sum(round_trips) / 2.0 if None not in round_trips else None),
-            "relay bytes per second": sum(relayed.values()) / played if played > 0 else 0.0}
+            "joiner's side": through_relay / played,
+            "host's side": (relayed.get("to-turn", 0) + relayed.get("from-turn", 0)) / played}
 
 
 def third_player_is_turned_away(program, root, world, name, code, via, sides):
@@ -472,7 +484,7 @@ def game_case(program, root, label, homes, case):
     world = World(label, homes)
     try:
         trouble = world.start_server()
-        if not check("%s: the meeting server answers through a home router" % label,
+        if not check("world %s: the meeting server answers through a home router" % label,
                      trouble is None, trouble):
             return None
         return case(program, root, world)
@@ -492,10 +504,12 @@ def print_figures(games):
     for game in games:
         round_trip = game["round trip"]
         print("  %s (%s): the host connected %.1f s after its start, the joiner %.1f s after its; "
-              "round trip %s; %.0f bytes/s through the relay server"
+              "round trip %s; through the relay server %.0f bytes/s (joiner's side %.0f, host's "
+              "side %.0f)"
               % (game["name"], game["way"], game["host connects"], game["joiner connects"],
                  "%.0f ms" % round_trip if round_trip is not None else "not logged",
-                 game["relay bytes per second"]))
+                 game["joiner's side"] + game["host's side"], game["joiner's side"],
+                 game["host's side"]))
     trips = {way: [g["round trip"] for g in games if g["way"] == way and g["round trip"] is not None]
              for way in ("direct", "relayed")}
     if trips["direct"] and trips["relayed"]:
