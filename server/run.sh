@@ -84,13 +84,16 @@ chmod 755 "$run"
 pids=()
 stop() {
   local pid
-  # A second signal (a group's, or a second Ctrl-C) must not cut the stopping short.
-  trap '' INT TERM
+  # A second signal (a group's, or a second Ctrl-C) must not cut the stopping short: it only
+  # interrupts a wait, which is then waited again.
+  trap ':' INT TERM
   for pid in "${pids[@]}"; do
     kill -TERM "$pid" 2>/dev/null || true
   done
   for pid in "${pids[@]}"; do
-    wait "$pid" 2>/dev/null || true
+    while kill -0 "$pid" 2>/dev/null; do
+      wait "$pid" 2>/dev/null || true
+    done
   done
   rm -rf "$run"
 }
