@@ -13,9 +13,10 @@ UPnP and NAT-PMP answer but map nothing.
 Then the game, each case in a world of its own, all at once: a host and a joiner meeting by
 the host's code play over a minute in sync (byte-identical recordings that --verify accepts)
 directly through ordinary routers, past a router that refuses a port mapping, and through the
-relay when a router is symmetric; a third player with the code, a wrong code, a broker down and
-a relay down where it is needed each end with a clear message and status 2 within 10 s. At the
-end, figures: time to connect, bytes per second through the relay, the round trip it adds.
+relay when a router is symmetric; a third player with the code, a wrong code, a broker down,
+and a relay down or refusing the host where it is needed each end with a clear message and
+status 2 within 10 s. At the end, figures: time to connect, bytes per second through the
+relay, and the round trip it adds.
 
 Usage: rooms.py PROGRAM ROOT [--world-only]
 ROOT's tests/replays/win.bwr gives the players' keys. Needs root and ip netns (as CI has);
@@ -236,13 +237,13 @@ class RoomSide:
     """One player's game, run in its home's namespace, in a working directory of its own with the
     game's data and its state folder; `role` ("host" or "join") names its recording."""
 
-    def __init__(self, program, home, role, name, workdir, args):
+    def __init__(self, program, home, role, name, workdir, args, env=None):
         self.role = role
         self.name = name
         self.workdir = workdir
         self.state = os.path.join(workdir, "state")
         self.started = time.monotonic()
-        self.run = Game(IP, workdir, None, {"XDG_STATE_HOME": self.state},
+        self.run = Game(IP, workdir, None, {"XDG_STATE_HOME": self.state, **(env or {})},
                         args=["netns", "exec", home.player, program, *args])
 
     @property
@@ -291,9 +292,10 @@ def seen_on_each(sides, pattern, timeout):
         time.sleep(0.05)
 
 
-def side(program, world, letter, role, name, args, workdir=None, root=None):
+def side(program, world, letter, role, name, args, workdir=None, root=None, env=None):
+    """A side in home `letter`, playing without a window, in `workdir` or a new one."""
     return RoomSide(program, world.homes[letter], role, name, workdir or make_workdir(root),
-                    ["--no-window", *args])
+                    ["--no-window", *args], env)
 
 
 def ends_in_error(name, player, since, says):
@@ -436,15 +438,23 @@ def broker_down(program, root, world):
           host.run.stdout()[-200:])
 
 
-def relay_down(program, root, world):
-    """The STUN/TURN server silent while the joiner's router is symmetric: no direct path and no
-    relay. A host may already refuse to open a room it can offer no relay for."""
-    name = "the relay down, the joiner behind a symmetric router"
-    for protocol, port in (("udp", STUN_PORT), ("tcp", STUN_PORT), ("udp", SECOND_STUN_PORT),
-                           ("udp", "%d:%d" % RELAY_PORTS)):
-        world.iptables(world.internet, "-I", "INPUT", "-p", protocol, "--dport", str(port), "-j",
-                       "DROP")
-    host = side(program, world, "a", "host", "host", ["--host", "--via", SERVER], root=root)
+def relay_fails(program, root, world, silent):
+    """The joiner's router is symmetric and the relay fails the host: silent (the STUN/TURN
+    server's ports dropped: no public address either) or refusing the host's password. There
+    is then no way between the two. A host may already refuse to open a room it can offer no
+    relay for."""
+    name = "the relay %s, the joiner behind a symmetric router" % ("down" if silent else
+                                                                   "refusing the host")
+    env = {}
+    if silent:
+        for protocol, port in (("udp", STUN_PORT), ("tcp", STUN_PORT), ("udp", SECOND_STUN_PORT),
+                               ("udp", "%d:%d" % RELAY_PORTS)):
+            world.iptables(world.internet, "-I", "INPUT", "-p", protocol, "--dport", str(port),
+                           "-j", "DROP")
+    else:
+        env["BRIMWICK_RELAY_PASSWORD"] = "not-the-kit-password"
+    host = side(program, world, "a", "host", "host", ["--host", "--via", SERVER], root=root,
+                env=env)
     try:
         room, _ = host.line(ROOM_LINE, ERROR_WITHIN)
         if room is None:
@@ -476,7 +486,10 @@ GAME_CASES = [
                                     refusal=True)),
     ("code", {"a": ORDINARY_HOME, "b": ORDINARY_HOME}, wrong_code),
     ("broker", {"a": ORDINARY_HOME, "b": ORDINARY_HOME}, broker_down),
-    ("relay", {"a": ORDINARY_HOME, "b": SYMMETRIC_HOME}, relay_down),
+    ("relay", {"a": ORDINARY_HOME, "b": SYMMETRIC_HOME},
+     lambda p, r, w: relay_fails(p, r, w, silent=True)),
+    ("account", {"a": ORDINARY_HOME, "b": SYMMETRIC_HOME},
+     lambda p, r, w: relay_fails(p, r, w, silent=False)),
 ]
 
 

@@ -97,8 +97,8 @@ finish
 start settings "settings: a moved key, the keys screen, pause, full screen, a corrupt file, no file" 300 \
   python3 "$here/settings.py" "$program" "$root" "$swap_timer"
 finish
-# The rooms' seven cases run at once, each in a world of network namespaces of its own.
-start rooms "rooms: by room code across home routers, direct, relayed, refused mapping, wrong code, servers down, a full room" 300 \
+# The rooms' eight cases run at once, each in a world of network namespaces of its own.
+start rooms "rooms: by room code across home routers, direct, relayed, refused mapping, wrong code, servers down or refusing, a full room" 300 \
   python3 "$here/rooms.py" "$program" "$root"
 finish
 start desktop "desktop: smaller screens, focus elsewhere, close request, a stall" 600 \
