@@ -305,8 +305,8 @@ def ends_in_error(name, player, since, says):
     said = player.run.stderr().strip()
     check("%s: the %s exits with status %d within %.0f s" % (name, player.name, ERROR_STATUS,
                                                              ERROR_WITHIN),
-          status == ERROR_STATUS, "status %s (None: still running); stderr %r"
-          % (status, said[-300:]))
+          status == ERROR_STATUS, "%s; stderr %r" % (
+              "still running" if status is None else "status %d" % status, said[-300:]))
     check("%s: the %s says what failed" % (name, player.name), bool(says.search(said)),
           "stderr %r" % said[-300:])
 
