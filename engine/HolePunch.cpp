@@ -153,8 +153,8 @@ void HolePunch::learn(const NetAddress &from) {
   }
   // A router that found its port taken gives the other side's probes another; probing back
   // along where they came from opens that way from here too.
-  LogManager::getInstance().writeLog("Network: the hole punch also tries %s, where a probe came from",
-                                     from.toString().c_str());
+  LogManager::getInstance().writeLog(
+      "Network: the hole punch also tries %s, where a probe came from", from.toString().c_str());
   candidates.push_back(from);
   sendTo(from, PROBE, next_sequence++);
 }

@@ -97,8 +97,7 @@ int RoomConnector::start() {
     turn->requestBinding(now);
   }
   const int port = link.getPort();
-  mapping =
-      std::async(std::launch::async, [this, port] { return mapper.map(port, mapped) == 0; });
+  mapping = std::async(std::launch::async, [this, port] { return mapper.map(port, mapped) == 0; });
   return 0;
 }
 
@@ -220,9 +219,9 @@ void RoomConnector::punchThrough(int64_t now) {
       connected(link.getPeerAddress() == shim->getLocalAddress());
     } else if (now - stage_started_at > HolePunch::TIMEOUT_MS + CONNECT_TIMEOUT_MS) {
       fail("the other pirate found no way here: " +
-           std::string(turn->getRelayed().isEmpty() ? "no direct path, and no relay (" +
-                                                          turn->getError() + ")"
-                                                    : "no direct path, nor through the relay"));
+           std::string(turn->getRelayed().isEmpty()
+                           ? "no direct path, and no relay (" + turn->getError() + ")"
+                           : "no direct path, nor through the relay"));
     }
     return;
   }
@@ -243,8 +242,9 @@ void RoomConnector::punchThrough(int64_t now) {
         if (candidate.kind == RoomCandidate::RELAYED) relay = candidate.address;
       }
       if (relay.isEmpty()) {
-        fail("no path to the other pirate: no direct path through the routers, and the host "
-             "has no relay");
+        fail(
+            "no path to the other pirate: no direct path through the routers, and the host "
+            "has no relay");
         return;
       }
       log("Network: no direct path; through the host's relay at " + relay.toString());
@@ -265,9 +265,9 @@ void RoomConnector::awaitConnection(int64_t now) {
   if (link.isConnected()) {
     connected(relayed);
   } else if (link.wasDisconnected() || now - stage_started_at > CONNECT_TIMEOUT_MS) {
-    fail(relayed ? "cannot reach the other pirate through the relay at " +
-                       serverName(server.relay_port)
-                 : "cannot connect to the other pirate at " + punch->getPath().toString());
+    fail(relayed
+             ? "cannot reach the other pirate through the relay at " + serverName(server.relay_port)
+             : "cannot connect to the other pirate at " + punch->getPath().toString());
   }
 }
 
@@ -279,7 +279,8 @@ bool RoomConnector::gathered(int64_t now) {
   }
   const bool relay_done =
       turn->getState() == TurnClient::READY || turn->getState() == TurnClient::FAILED;
-  if (now - started_at <= GATHERING_MS && !(relay_done && mapping_done)) return false;
+  const bool mapping_waited = mapping_done || now - started_at > MAPPING_WAIT_MS;
+  if (now - started_at <= GATHERING_MS && !(relay_done && mapping_waited)) return false;
   if (turn->getState() == TurnClient::FAILED) log("Network: " + turn->getError());
   return true;
 }

@@ -62,6 +62,9 @@ class RoomConnector : public FrameSession {
   static constexpr int64_t MEETING_TIMEOUT_MS = 5000;
   /// Learning this side's ways in (router, public address, relay) stops after this time.
   static constexpr int64_t GATHERING_MS = 3000;
+  /// A router's port mapping is waited for this long at most: most routers answer at once or
+  /// never, and the other ways in are known sooner.
+  static constexpr int64_t MAPPING_WAIT_MS = 1000;
   /// A joiner that finds no room this long after the meeting server answered gives up.
   static constexpr int64_t ROOM_WAIT_MS = 4000;
   /// A room waits this long for its second pirate.

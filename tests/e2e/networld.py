@@ -240,7 +240,13 @@ class World:
                                                      else ""),
             "COMMIT",
             "*filter",
+            # Nor does the router itself take what nobody asked for: as on a real home router,
+            # an unasked-for datagram leaves no trace that would make it move a later answer's
+            # port elsewhere.
+            ":INPUT ACCEPT [0:0]",
             ":FORWARD DROP [0:0]",
+            "-A INPUT -i wan -m conntrack --ctstate ESTABLISHED,RELATED -j ACCEPT",
+            "-A INPUT -i wan -j DROP",
             "-A FORWARD -i lan -o wan -j ACCEPT",
             "-A FORWARD -i wan -o lan -m conntrack --ctstate ESTABLISHED,RELATED -j ACCEPT",
             "COMMIT"])

@@ -1,5 +1,3 @@
-#include "RoomConnector.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +12,7 @@
 #include "NetMessage.h"
 #include "PortMapper.h"
 #include "RelayTestHelpers.h"
+#include "RoomConnector.h"
 #include "ScratchFolder.h"
 #include "SteadyTimeSource.h"
 
