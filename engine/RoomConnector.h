@@ -31,10 +31,13 @@ class TurnClient;
 struct RoomServer {
   /// A name or an IPv4 address.
   std::string name;
+  /// The broker's TCP port.
   int broker_port = 1883;
+  /// The STUN/TURN relay's UDP port.
   int relay_port = 3478;
   /// The relay's account: the meeting kit's shared game account unless set.
   std::string relay_user = "brimwick";
+  /// The relay account's password: the kit's, which guards only the relay's quotas.
   std::string relay_password = "brimwick";
 };
 
@@ -88,10 +91,12 @@ class RoomConnector : public FrameSession {
   Result poll();
   /// The player gives up.
   void quit();
+  /// What draws the connector's notice in the window.
   void setNotice(Notice notice);
   /// Once connected, the session goes on this long showing which way the game goes and its
   /// round trip, the link kept alive meanwhile; 0 (the default) ends it at once.
   void setLinger(int64_t ms);
+  /// What is told once the host's room is open.
   void setRoomOpened(RoomOpened opened);
 
   /// Polls once a frame; Escape or a close request quit. Ends the loop when it is over.
@@ -99,8 +104,11 @@ class RoomConnector : public FrameSession {
   /// Draws the notice.
   void frameDone(int frame) override;
 
+  /// How the connection stands.
   Result getResult() const;
+  /// What failed, once FAILED.
   const std::string &getMessage() const;
+  /// The room's code: a host's new one, or the one a joiner was given.
   const RoomCode &getCode() const;
   /// Whether the game goes through the host's relay rather than straight between the two.
   bool isRelayed() const;
