@@ -96,8 +96,8 @@ start network "network: two sides with rollback and in lockstep through a poor n
 finish
 start settings "settings: a moved key, the keys screen, pause, full screen, a corrupt file, no file" 300 \
   python3 "$here/settings.py" "$program" "$root" "$swap_timer"
-finish
-# The rooms' eight cases run at once, each in a world of network namespaces of its own.
+# The rooms' eight cases run at once, each in a world of network namespaces of its own, with
+# no window: beside the settings' screens, which time nothing.
 start rooms "rooms: by room code across home routers, direct, relayed, refused mapping, wrong code, servers down or refusing, a full room" 300 \
   python3 "$here/rooms.py" "$program" "$root"
 finish
