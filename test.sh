@@ -64,7 +64,7 @@ phase "sanitizer unit tests"
 # ("Tracer caught signal 11"), failing a test that passed: such a test runs once more.
 run_unit_tests build-asan --repeat until-pass:2
 
-phase "fuzzing: sprite loader, replay reader, network messages"
+phase "fuzzing: sprite loader, replay reader, network messages, room messages, hole punch"
 tools/run_fuzzer.sh 60
 
 phase "the program end to end, and a one-minute soak of its sanitizer build"

@@ -55,6 +55,7 @@ class EnetLink : public NetLink {
   /// Shows every received datagram to the filter before the library, in the order added; the
   /// filter must outlive the link or be removed first.
   void addDatagramFilter(DatagramFilter *filter);
+  /// The filter sees no more datagrams.
   void removeDatagramFilter(DatagramFilter *filter);
   /// A host seats only a connection from one of these addresses and turns any other away; no
   /// addresses accept anyone, as by default.

@@ -1,6 +1,8 @@
 #ifndef BW_EVENT_KEYBOARD_H
 #define BW_EVENT_KEYBOARD_H
 
+#include <string>
+
 #include "Event.h"
 
 namespace bw {
@@ -21,6 +23,17 @@ enum Key : int {
   NUM1, NUM2, NUM3, NUM4, NUM5, NUM6, NUM7, NUM8, NUM9, NUM0,
 };
 // clang-format on
+
+/// How many engine keys there are: every key from SPACE to NUM0.
+const int KEY_COUNT = NUM0 + 1;
+
+/// The key's name as players and settings files write it: "A" to "Z", "Num0" to "Num9",
+/// "F1" to "F12", "Space", "Enter", "Escape", "Tab", "Left", "Right", "Up", "Down", "Pause",
+/// "Dash", "Equal", "Tilde", "Period", "Comma", "Slash", "LControl", "RControl", "LShift",
+/// "RShift"; empty for UNDEFINED_KEY or any value outside the keys.
+std::string keyName(Key key);
+/// The key of a name as keyName gives it (case and all); UNDEFINED_KEY for any other text.
+Key keyNamed(const std::string &name);
 }  // namespace Input
 
 enum EventKeyboardAction : int {

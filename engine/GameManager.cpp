@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "Box.h"
 #include "Clock.h"
 #include "EventStep.h"
 #include "FrameSession.h"
 #include "GraphicsManager.h"
+#include "InputFrame.h"
 #include "InputManager.h"
 #include "LogManager.h"
 #include "ResourceManager.h"
@@ -42,7 +44,9 @@ GameManager::GameManager()
       paced(true),
       postponed(0),
       held(false),
-      session(nullptr) {
+      session(nullptr),
+      paused(false),
+      music_paused(false) {
   setType("GameManager");
 }
 
@@ -63,6 +67,8 @@ int GameManager::startUp() {
   world_manager.setView(
       Box(Position(0, 0), graphics_manager.getHorizontal(), graphics_manager.getVertical()));
   game_over = false;
+  paused = false;
+  music_paused = false;
   return Manager::startUp();
 }
 
@@ -133,6 +139,10 @@ bool GameManager::playFrame(int step_count) {
     return false;
   }
   runFrame(step_count, input, true);
+  if (paused != music_paused) {
+    ResourceManager::getInstance().setMusicPaused(paused);
+    music_paused = paused;
+  }
   GraphicsManager &graphics_manager = GraphicsManager::getInstance();
   if (graphics_manager.getWindow() != nullptr) graphics_manager.flush();
   if (session != nullptr) session->frameDone(step_count);
@@ -144,17 +154,61 @@ void GameManager::simulateFrame(int step_count, const InputFrame &input) {
 }
 
 void GameManager::runFrame(int step_count, const InputFrame &input, bool shown) {
-  InputManager::getInstance().sendFrame(input);
-  const EventStep step(step_count);
-  onEvent(&step);
-  WorldManager::getInstance().update();
+  for (const InputEvent &event : input.getEvents()) {
+    if (event.kind == InputEvent::KEY_PRESS &&
+        std::find(pause_keys.begin(), pause_keys.end(), event.code) != pause_keys.end()) {
+      setPaused(!paused);
+    }
+  }
+  if (paused) {
+    InputManager::getInstance().sendFrame(pausedInput(input));
+  } else {
+    InputManager::getInstance().sendFrame(input);
+    const EventStep step(step_count);
+    onEvent(&step);
+    WorldManager::getInstance().update();
+  }
   // Drawing moves the sprites' animations on, so a frame not shown draws too, discarded.
   GraphicsManager &graphics_manager = GraphicsManager::getInstance();
   graphics_manager.setDiscarding(!shown);
   WorldManager::getInstance().draw();
+  if (shown && overlay) overlay();
   graphics_manager.setDiscarding(false);
   // A close request, from the window, a recording or a peer, ends the game after its frame.
   if (input.hasCloseRequest()) game_over = true;
+}
+
+InputFrame GameManager::pausedInput(const InputFrame &input) const {
+  const auto passes = [this](int code) {
+    return std::find(paused_keys.begin(), paused_keys.end(), code) != paused_keys.end();
+  };
+  InputFrame sent;
+  for (const InputEvent &event : input.getEvents()) {
+    const bool key = event.kind == InputEvent::KEY_PRESS || event.kind == InputEvent::KEY_RELEASE;
+    if (key && passes(event.code)) sent.addEvent(event);
+  }
+  for (const Input::Key key : paused_keys) sent.setKeyHeld(key, input.isKeyHeld(key));
+  return sent;
+}
+
+void GameManager::setPauseKeys(std::vector<Input::Key> toggle,
+                               std::vector<Input::Key> while_paused) {
+  pause_keys = std::move(toggle);
+  paused_keys = std::move(while_paused);
+}
+
+bool GameManager::isPaused() const { return paused; }
+
+void GameManager::setPaused(bool new_paused) {
+  if (new_paused != paused) {
+    LogManager::getInstance().writeLog(new_paused ? "GameManager: paused"
+                                                  : "GameManager: going on");
+  }
+  paused = new_paused;
+}
+
+void GameManager::setOverlay(std::function<void()> new_overlay) {
+  overlay = std::move(new_overlay);
 }
 
 void GameManager::setHeadless(bool new_headless) {

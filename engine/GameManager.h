@@ -2,7 +2,10 @@
 #define BW_GAME_MANAGER_H
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
+#include "EventKeyboard.h"
 #include "Manager.h"
 
 namespace bw {
@@ -77,6 +80,21 @@ class GameManager : public Manager {
   /// The caller keeps it alive while the loop runs.
   void setSession(FrameSession *session);
 
+  /// The keys whose press pauses the game or lets it go on, and the keys that still reach the
+  /// objects while it is paused (one to quit, say); none of either by default. A paused frame
+  /// is a frame like any other for the loop and its session, but the world stands still: no
+  /// step event, no movement, the sprites keep their frame, the music waits; only the second
+  /// list's key events and held keys are sent. Whether the game is paused is part of the
+  /// world (its snapshot and, while paused, its state hash), so a recording keeps its pauses.
+  void setPauseKeys(std::vector<Input::Key> toggle, std::vector<Input::Key> while_paused);
+  /// Whether the game is paused.
+  bool isPaused() const;
+  /// Pauses the game or lets it go on, as a key of setPauseKeys would (a snapshot restored).
+  void setPaused(bool paused);
+  /// Draws over the world in every frame that is shown (a pause notice, a message); null
+  /// for nothing.
+  void setOverlay(std::function<void()> overlay);
+
   /// Ends the loop after the current frame (or, with false, lets it go on).
   void setGameOver(bool game_over = true);
   /// Whether the loop ends after the current frame.
@@ -88,6 +106,9 @@ class GameManager : public Manager {
   GameManager();
   /// The frame with this input, drawn (to be shown) or not; a close request sets game over.
   void runFrame(int step_count, const InputFrame &input, bool shown);
+  /// What a paused frame sends of its input: the events and held keys of the keys that
+  /// still reach the objects.
+  InputFrame pausedInput(const InputFrame &input) const;
 
   bool game_over;
   int frame_time;
@@ -98,6 +119,12 @@ class GameManager : public Manager {
   /// Whether the current frame is held back from the window.
   bool held;
   FrameSession *session;
+  bool paused;
+  /// Whether the music was last left paused by a pause.
+  bool music_paused;
+  std::vector<Input::Key> pause_keys;
+  std::vector<Input::Key> paused_keys;
+  std::function<void()> overlay;
 };
 
 }  // namespace bw

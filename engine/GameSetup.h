@@ -32,7 +32,8 @@ class GameSetup {
   /// The log file name; LOGFILE_NAME unless set.
   std::string getLogFileName() const;
 
-  /// The name of the folder, inside the user's state folder, that logToStateFolder() uses.
+  /// The name of the folder, inside the user's state folder, that logToStateFolder() uses, and
+  /// inside the user's config folder (configFolder()).
   void setStateFolderName(std::string name);
   /// The state folder name; STATE_FOLDER_NAME unless set.
   std::string getStateFolderName() const;

@@ -1,5 +1,6 @@
 #include "GameStateHash.h"
 
+#include "GameManager.h"
 #include "HashingArchive.h"
 #include "Object.h"
 #include "ObjectList.h"
@@ -19,6 +20,8 @@ uint64_t hashGameState() {
     it.currentObject()->describeState(archive);
   }
   RandomSource::getInstance().describeState(archive);
+  // Only a paused world hashes otherwise than it always did, so older recordings still match.
+  if (GameManager::getInstance().isPaused()) hash.add(std::string("paused"));
   return hash.digest();
 }
 

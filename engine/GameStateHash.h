@@ -6,7 +6,8 @@
 namespace bw {
 
 /// The hash of everything the next frames depend on: every object in the world's order
-/// (as each adds itself) and the random source. Two runs agree while their hashes do.
+/// (as each adds itself), the random source and, while it is paused, the pause. Two runs
+/// agree while their hashes do.
 uint64_t hashGameState();
 
 }  // namespace bw

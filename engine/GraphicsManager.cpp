@@ -80,7 +80,8 @@ GraphicsManager::GraphicsManager()
       horizontal(160),
       vertical(48),
       background_color(BLACK),
-      window_scale(1.f) {
+      window_scale(1.f),
+      fullscreen(false) {
   setType("GraphicsManager");
 }
 
@@ -116,6 +117,9 @@ int GraphicsManager::startUp() {
   // At the top of the usable area, centred across it, so that all of the window shows.
   const int left = area.getX() + std::max(0, (area.getWidth() - static_cast<int>(size.x)) / 2);
   window->setPosition(sf::Vector2i(left, area.getY()));
+  windowed_size = size;
+  windowed_position = sf::Vector2i(left, area.getY());
+  fullscreen = false;
   if (size.x != static_cast<unsigned int>(horizontal_pixels)) {
     log_manager.writeLog("GraphicsManager: the screen is small; the window is %u x %u pixels",
                          size.x, size.y);
@@ -143,6 +147,8 @@ bool GraphicsManager::isHeadless() const { return headless; }
 void GraphicsManager::shutDown() {
   renderer->clear();
   window_scale = 1.f;
+  picture_offset = sf::Vector2f(0.f, 0.f);
+  fullscreen = false;
   if (window != nullptr) {
     window->close();
     window.reset();
@@ -251,8 +257,55 @@ int GraphicsManager::swapBuffers() {
   if (window->getView().getSize() != sf::Vector2f(window->getSize())) {
     fitViewToWindow();
   }
-  window->clear(brimwickColorToSFMLColor(background_color));
+  clearWindow();
   return 0;
+}
+
+void GraphicsManager::clearFrame() {
+  renderer->clear();
+  if (window != nullptr) clearWindow();
+}
+
+int GraphicsManager::setFullscreen(bool new_fullscreen) {
+  if (window == nullptr) {
+    LogManager::getInstance().writeLog("GraphicsManager: no window to switch to full screen");
+    return -1;
+  }
+  if (new_fullscreen == fullscreen) return 0;
+  const std::string title = GameSetup::getInstance().getTitle();
+  if (new_fullscreen) {
+    window->create(sf::VideoMode::getDesktopMode(), title, sf::Style::Fullscreen);
+  } else {
+    window->create(sf::VideoMode(windowed_size.x, windowed_size.y, 32), title,
+                   sf::Style::Titlebar | sf::Style::Close);
+    window->setPosition(windowed_position);
+  }
+  fullscreen = new_fullscreen;
+  window->setMouseCursorVisible(false);
+  window->setVerticalSyncEnabled(true);
+  renderer->clear();
+  fitViewToWindow();
+  clearWindow();
+  LogManager::getInstance().writeLog("GraphicsManager: %s, %u x %u pixels",
+                                     fullscreen ? "full screen" : "in a window",
+                                     window->getSize().x, window->getSize().y);
+  return 0;
+}
+
+bool GraphicsManager::isFullscreen() const { return fullscreen; }
+
+void GraphicsManager::clearWindow() {
+  const sf::Vector2f picture(static_cast<float>(horizontal_pixels) * window_scale,
+                             static_cast<float>(vertical_pixels) * window_scale);
+  if (picture_offset == sf::Vector2f(0.f, 0.f)) {
+    window->clear(brimwickColorToSFMLColor(background_color));
+    return;
+  }
+  // Black bars beside the picture, the background colour behind it.
+  window->clear(sf::Color::Black);
+  sf::RectangleShape behind(picture);
+  behind.setFillColor(brimwickColorToSFMLColor(background_color));
+  window->draw(behind);
 }
 
 void GraphicsManager::setBackgroundColor(Color color) { background_color = color; }
@@ -289,19 +342,24 @@ Position GraphicsManager::pixelsToSpaces(Position pixels) const {
 
 Position GraphicsManager::windowToPixels(Position window_pixels) const {
   // The fixed-space point under the middle of the window pixel.
-  const auto convert = [this](int value) {
-    const double converted = std::floor((value + 0.5) / window_scale);
+  const auto convert = [this](int value, float offset) {
+    const double converted = std::floor((static_cast<double>(value) - offset + 0.5) / window_scale);
     return static_cast<int>(std::clamp<double>(converted, std::numeric_limits<int>::min(),
                                                std::numeric_limits<int>::max()));
   };
-  return Position(convert(window_pixels.getX()), convert(window_pixels.getY()));
+  return Position(convert(window_pixels.getX(), picture_offset.x),
+                  convert(window_pixels.getY(), picture_offset.y));
 }
 
 void GraphicsManager::fitViewToWindow() {
   const sf::Vector2f size(window->getSize());
   window_scale = std::min(size.x / static_cast<float>(horizontal_pixels),
                           size.y / static_cast<float>(vertical_pixels));
-  window->setView(sf::View(sf::FloatRect(0.f, 0.f, size.x, size.y)));
+  // A picture smaller than the window is centred in it, on whole pixels.
+  picture_offset =
+      sf::Vector2f(std::floor((size.x - static_cast<float>(horizontal_pixels) * window_scale) / 2),
+                   std::floor((size.y - static_cast<float>(vertical_pixels) * window_scale) / 2));
+  window->setView(sf::View(sf::FloatRect(-picture_offset.x, -picture_offset.y, size.x, size.y)));
   renderer->setGrid(horizontal, vertical, sf::Vector2f(charWidth(), charHeight()), window_scale);
 }
 

@@ -52,6 +52,9 @@ class GraphicsManager : public Manager {
   int flush();
   /// Shows the frame and clears the window to the background colour.
   int swapBuffers();
+  /// Forgets what the frame has drawn so far, queued or in the window, so that a screen
+  /// drawn next covers the world entirely.
+  void clearFrame();
 
   /// While discarding, drawing leaves nothing on the screen: a frame played again after a
   /// rollback draws, so that its sprites animate as they did, but is never shown.
@@ -75,6 +78,12 @@ class GraphicsManager : public Manager {
   int getHorizontalPixels() const;
   /// Pixels down the drawing space: 1536.
   int getVerticalPixels() const;
+  /// Switches between full screen and the window it opened as; -1 (logged) without a window.
+  /// Full screen the picture keeps its shape, as large as fits, centred with black bars
+  /// beside it. The window is made again: its events so far are gone.
+  int setFullscreen(bool fullscreen);
+  /// Whether the window fills the screen.
+  bool isFullscreen() const;
   /// The window; null before start-up and when headless.
   sf::RenderWindow *getWindow() const;
   /// A cell's width in drawing-space pixels.
@@ -93,6 +102,9 @@ class GraphicsManager : public Manager {
   /// Follows the window's size: the scale of the fixed pixel space, the window's view and
   /// the renderer's grid (which empties its queue).
   void fitViewToWindow();
+  /// Clears the window for the next frame: the background colour behind the picture, black
+  /// beside it.
+  void clearWindow();
 
   sf::Font font;
   std::unique_ptr<sf::RenderWindow> window;
@@ -108,6 +120,12 @@ class GraphicsManager : public Manager {
   Color background_color;
   /// Window pixels per pixel of the fixed space: 1 at the full size.
   float window_scale;
+  /// Window pixels left of and above the picture, where it is smaller than the window.
+  sf::Vector2f picture_offset;
+  /// The size and place the window opened with, to go back to from full screen.
+  sf::Vector2u windowed_size;
+  sf::Vector2i windowed_position;
+  bool fullscreen;
 };
 
 /// The SFML colour of an engine colour; white for any value outside the enumeration.

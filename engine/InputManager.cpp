@@ -1,7 +1,9 @@
 #include "InputManager.h"
 
 #include <SFML/Graphics.hpp>
+#include <utility>
 
+#include "GameManager.h"
 #include "GraphicsManager.h"
 #include "LogManager.h"
 
@@ -60,7 +62,9 @@ EventMouseButton sfMouseButtonToBwMouseButton(sf::Mouse::Button button) {
   }
 }
 
-InputManager::InputManager() : had_focus(false) { setType("InputManager"); }
+InputManager::InputManager() : had_focus(false), focus_loss_key(Input::UNDEFINED_KEY) {
+  setType("InputManager");
+}
 
 InputManager &InputManager::getInstance() {
   static InputManager input_manager;
@@ -107,15 +111,18 @@ InputFrame InputManager::readWindow() {
   if (focused && !had_focus) {
     keys_held_from_before.set();
   }
+  if (!focused && had_focus && focus_loss_key != Input::UNDEFINED_KEY &&
+      !GameManager::getInstance().isPaused()) {
+    frame.addEvent({InputEvent::KEY_PRESS, focus_loss_key, Position()});
+  }
   had_focus = focused;
   readWindowEvents(*window, focused, frame);
-  if (!focused) {
-    // Another program has the keyboard: its keys and the pointer's state are not ours.
-    return frame;
+  if (focused) {
+    pollKeyboard(frame);
+    pollMouse(frame);
   }
-  pollKeyboard(frame);
-  pollMouse(frame);
-  return frame;
+  // Another program has the keyboard when unfocused: its keys and the pointer are not ours.
+  return key_map.translate(frame);
 }
 
 void InputManager::sendFrame(const InputFrame &frame) const {
@@ -158,6 +165,32 @@ void InputManager::sendFrame(const InputFrame &frame) const {
   }
 }
 
+void InputManager::setKeyMap(const KeyMap &map) { key_map = map; }
+
+const KeyMap &InputManager::getKeyMap() const { return key_map; }
+
+void InputManager::setFullscreenSwitch(std::function<void(bool)> switched) {
+  fullscreen_switched = std::move(switched);
+}
+
+void InputManager::ignoreHeldKeys() { keys_held_from_before.set(); }
+
+void InputManager::setFocusLossKey(Input::Key key) { focus_loss_key = key; }
+
+bool InputManager::switchFullscreen(const sf::Event::KeyEvent &key) {
+  if (!fullscreen_switched) return false;
+  const bool chord = key.code == sf::Keyboard::F11 || (key.code == sf::Keyboard::Enter && key.alt);
+  if (!chord) return false;
+  GraphicsManager &graphics_manager = GraphicsManager::getInstance();
+  const bool fullscreen = !graphics_manager.isFullscreen();
+  if (graphics_manager.setFullscreen(fullscreen) != 0) return true;
+  // The new window: no key repeat, and the keys of the switch count once they are up again.
+  graphics_manager.getWindow()->setKeyRepeatEnabled(false);
+  keys_held_from_before.set(sfKeyToBwKey(key.code));
+  fullscreen_switched(fullscreen);
+  return true;
+}
+
 void InputManager::readWindowEvents(sf::Window &window, bool focused, InputFrame &frame) {
   sf::Event event;
   while (window.pollEvent(event)) {
@@ -172,6 +205,10 @@ void InputManager::readWindowEvents(sf::Window &window, bool focused, InputFrame
     }
     switch (event.type) {
       case sf::Event::KeyPressed: {
+        if (switchFullscreen(event.key)) {
+          // The old window's queue is gone with it.
+          return;
+        }
         const Input::Key key = sfKeyToBwKey(event.key.code);
         if (key != Input::UNDEFINED_KEY) {
           keys_held_from_before.reset(key);
@@ -180,6 +217,11 @@ void InputManager::readWindowEvents(sf::Window &window, bool focused, InputFrame
         break;
       }
       case sf::Event::KeyReleased:
+        if (fullscreen_switched &&
+            (event.key.code == sf::Keyboard::F11 || (event.key.code == sf::Keyboard::Enter &&
+                                                     keys_held_from_before.test(Input::RETURN)))) {
+          break;
+        }
         frame.addEvent({InputEvent::KEY_RELEASE, sfKeyToBwKey(event.key.code), Position()});
         break;
       case sf::Event::MouseButtonPressed:

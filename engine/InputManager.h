@@ -1,13 +1,16 @@
 #ifndef BW_INPUT_MANAGER_H
 #define BW_INPUT_MANAGER_H
 
+#include <SFML/Window/Event.hpp>
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
 #include <bitset>
+#include <functional>
 
 #include "EventKeyboard.h"
 #include "EventMouse.h"
 #include "InputFrame.h"
+#include "KeyMap.h"
 #include "Manager.h"
 
 namespace bw {
@@ -36,6 +39,23 @@ class InputManager : public Manager {
   /// right).
   void sendFrame(const InputFrame &frame) const;
 
+  /// The keys the player chose: every frame read from the window is translated by the map
+  /// into the game's keys. An empty map (the default) leaves the keys as they are.
+  void setKeyMap(const KeyMap &map);
+  /// The map frames are translated by.
+  const KeyMap &getKeyMap() const;
+  /// Called with the new state after F11 or Alt+Enter switched the window between full screen
+  /// and a window; neither key, nor the Enter held after Alt+Enter, then reaches the frame.
+  /// Unset (the default), F11 and Alt+Enter are keys like any other.
+  void setFullscreenSwitch(std::function<void(bool fullscreen)> switched);
+  /// Keys held now are not reported as held until they are seen up or pressed again (a
+  /// screen outside the game that took them has closed).
+  void ignoreHeldKeys();
+  /// When set, a press of this key goes into the frame in which the window loses the keyboard
+  /// focus, unless the game is paused already (so that a pause key pauses it); UNDEFINED_KEY
+  /// (the default) for none.
+  void setFocusLossKey(Input::Key key);
+
  private:
   using KeySet = std::bitset<Input::NUM0 + 1>;
 
@@ -47,7 +67,13 @@ class InputManager : public Manager {
   void pollKeyboard(InputFrame &frame);
   static void pollMouse(InputFrame &frame);
 
+  /// Switches full screen for F11 or Alt+Enter when a switch is set; true when it did.
+  bool switchFullscreen(const sf::Event::KeyEvent &key);
+
   bool had_focus;
+  KeyMap key_map;
+  std::function<void(bool)> fullscreen_switched;
+  Input::Key focus_loss_key;
   /// Keys that may have gone down while another window had the focus: not reported as
   /// held until they are seen up or pressed again in this window.
   KeySet keys_held_from_before;

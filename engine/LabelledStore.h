@@ -52,6 +52,12 @@ class LabelledStore {
   /// Deletes every resource.
   void clear() { items.clear(); }
 
+  /// Calls visit with each resource, in the order they were added.
+  template <typename Visit>
+  void forEach(Visit visit) const {
+    for (const std::unique_ptr<T> &item : items) visit(*item);
+  }
+
  private:
   int capacity;
   std::vector<std::unique_ptr<T>> items;

@@ -103,6 +103,7 @@ std::string LogManager::getLogFile() const {
 }
 
 int LogManager::writeLog(const char *format, ...) const {
+  const std::lock_guard<std::mutex> one_line(writing);
   if (sink) {
     va_list args;
     va_start(args, format);

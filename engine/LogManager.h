@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "GameSetup.h"
@@ -37,7 +38,8 @@ class LogManager : public Manager {
   /// is started: a tool shows what the engine says as it says it. An empty sink stops that.
   void setSink(std::function<void(const std::string &message)> new_sink);
 
-  /// Writes one line "HH:MM:SS: message" (and gives the message to the sink); returns the
+  /// Writes one line "HH:MM:SS: message" (and gives the message to the sink), whole even when
+  /// a worker thread (the router's port mapping) writes at the same time; returns the
   /// characters written to the file, or -1. The first failed write or flush is reported on
   /// standard error.
   int writeLog(const char *format, ...) const __attribute__((format(printf, 2, 3)));
@@ -49,6 +51,8 @@ class LogManager : public Manager {
   FILE *log_file;
   std::string log_path;
   std::function<void(const std::string &message)> sink;
+  /// One line at a time, from whichever thread.
+  mutable std::mutex writing;
   /// Whether a failure to open or write the log has been told on standard error since the
   /// log was last shut down.
   mutable bool failure_reported;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "LogManager.h"
+#include "ResourceManager.h"
 
 namespace bw {
 
@@ -31,6 +32,7 @@ std::string Music::getLabel() const { return label; }
 
 void Music::play(bool loop) {
   music.setLoop(loop);
+  music.setVolume(static_cast<float>(ResourceManager::getInstance().getMusicVolume()));
   music.play();
 }
 

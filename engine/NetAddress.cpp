@@ -1,5 +1,11 @@
 #include "NetAddress.h"
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netdb.h>
+#include <netinet/in.h>
+
 #include <cstdio>
 
 namespace bw {
@@ -60,6 +66,46 @@ bool parseNetAddress(const std::string &text, NetAddress &address) {
   address.ip = ip;
   address.port = static_cast<uint16_t>(port);
   return true;
+}
+
+bool resolveNetAddress(const std::string &name, uint16_t port, NetAddress &address,
+                       std::string &error) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_DGRAM;
+  addrinfo *found = nullptr;
+  const int failed = getaddrinfo(name.c_str(), nullptr, &hints, &found);
+  if (failed != 0 || found == nullptr) {
+    error =
+        "cannot resolve " + name + (failed != 0 ? std::string(": ") + gai_strerror(failed) : "");
+    if (found != nullptr) freeaddrinfo(found);
+    return false;
+  }
+  const auto *ipv4 = reinterpret_cast<const sockaddr_in *>(found->ai_addr);
+  address.ip = ntohl(ipv4->sin_addr.s_addr);
+  address.port = port;
+  freeaddrinfo(found);
+  return true;
+}
+
+std::vector<uint32_t> localIpv4Addresses(size_t most) {
+  std::vector<uint32_t> outside;
+  std::vector<uint32_t> loopback;
+  ifaddrs *interfaces = nullptr;
+  if (getifaddrs(&interfaces) != 0) return outside;
+  for (const ifaddrs *entry = interfaces; entry != nullptr; entry = entry->ifa_next) {
+    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET ||
+        (entry->ifa_flags & IFF_UP) == 0) {
+      continue;
+    }
+    const uint32_t ip =
+        ntohl(reinterpret_cast<const sockaddr_in *>(entry->ifa_addr)->sin_addr.s_addr);
+    ((entry->ifa_flags & IFF_LOOPBACK) != 0 ? loopback : outside).push_back(ip);
+  }
+  freeifaddrs(interfaces);
+  outside.insert(outside.end(), loopback.begin(), loopback.end());
+  if (outside.size() > most) outside.resize(most);
+  return outside;
 }
 
 }  // namespace bw

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "GameManager.h"
 #include "GraphicsManager.h"
 #include "LogManager.h"
 #include "Sprite.h"
@@ -58,7 +59,8 @@ void Object::draw() {
   if (sprite == nullptr) return;
   GraphicsManager::getInstance().drawFrame(position, sprite->getFrame(sprite_index), centered,
                                            sprite->getColor());
-  if (sprite_slowdown == 0) return;
+  // A paused game's sprites keep their frame.
+  if (sprite_slowdown == 0 || GameManager::getInstance().isPaused()) return;
   int count = sprite_slowdown_count + 1;
   if (count >= sprite_slowdown) {
     count = 0;

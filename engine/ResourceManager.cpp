@@ -1,5 +1,6 @@
 #include "ResourceManager.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -290,7 +291,10 @@ ResourceManager::ResourceManager()
       music_pieces(MAX_MUSIC),
       sound_ledger(nullptr),
       silent(false),
-      data_hash(0) {
+      data_hash(0),
+      music_volume(100),
+      effects_volume(100),
+      muted(false) {
   setType("ResourceManager");
 }
 
@@ -401,6 +405,26 @@ Music *ResourceManager::getMusic(std::string label) { return music_pieces.get(la
 void ResourceManager::setSoundLedger(SoundLedger *ledger) { sound_ledger = ledger; }
 
 SoundLedger *ResourceManager::getSoundLedger() const { return sound_ledger; }
+
+void ResourceManager::setVolumes(int music, int effects, bool new_muted) {
+  music_volume = std::clamp(music, 0, 100);
+  effects_volume = std::clamp(effects, 0, 100);
+  muted = new_muted;
+  const float volume = static_cast<float>(getMusicVolume());
+  music_pieces.forEach([volume](Music &piece) { piece.getMusic()->setVolume(volume); });
+}
+
+int ResourceManager::getMusicVolume() const { return muted ? 0 : music_volume; }
+
+int ResourceManager::getEffectsVolume() const { return muted ? 0 : effects_volume; }
+
+void ResourceManager::setMusicPaused(bool paused) {
+  music_pieces.forEach([paused](Music &piece) {
+    sf::Music &music = *piece.getMusic();
+    if (paused && music.getStatus() == sf::SoundSource::Playing) music.pause();
+    if (!paused && music.getStatus() == sf::SoundSource::Paused) music.play();
+  });
+}
 
 void ResourceManager::setDataFolder(std::string folder) { data_folder = std::move(folder); }
 

@@ -74,8 +74,17 @@ class ResourceManager : public Manager {
   /// The piece stored under label; null for none.
   Music *getMusic(std::string label);
 
-  /// The folder that relative resource paths are read from; empty (the default) for the
-  /// working directory.
+  /// The volume of the music and of the sound effects, each 0 (none) to 100 (full, the
+  /// default; other values are clamped), and whether both are muted. Music that plays takes
+  /// the new volume at once, a sound from its next start.
+  void setVolumes(int music, int effects, bool muted);
+  /// The volume music plays at now, 0 to 100 (0 when muted).
+  int getMusicVolume() const;
+  /// The volume sound effects start at now, 0 to 100 (0 when muted).
+  int getEffectsVolume() const;
+  /// Pauses every piece of music that plays, or plays again those paused (a paused game).
+  void setMusicPaused(bool paused);
+
   /// Silent (set before loading), sounds and music are read for the data hash but not
   /// given to the audio device: nothing plays, and getSound and getMusic find nothing.
   void setSilent(bool silent);
@@ -102,6 +111,9 @@ class ResourceManager : public Manager {
   std::string data_folder;
   bool silent;
   uint64_t data_hash;
+  int music_volume;
+  int effects_volume;
+  bool muted;
 
   /// Adds a file to the data hash; false when it cannot be read.
   bool noteData(const char *kind, const std::string &label, const std::string &full_path);

@@ -37,6 +37,7 @@ void Sound::play(bool loop) {
   SoundLedger *ledger = ResourceManager::getInstance().getSoundLedger();
   if (ledger != nullptr && !ledger->mayStart(label)) return;
   sound.setLoop(loop);
+  sound.setVolume(static_cast<float>(ResourceManager::getInstance().getEffectsVolume()));
   sound.play();
 }
 

@@ -26,6 +26,7 @@ struct WorldSettings {
   Box view;
   bool game_over = false;
   Color background = BLACK;
+  bool paused = false;
 };
 
 void describe(StateArchive &archive, WorldSettings &settings) {
@@ -34,6 +35,7 @@ void describe(StateArchive &archive, WorldSettings &settings) {
   archive.value(settings.view);
   archive.value(settings.game_over);
   archive.enumeration(settings.background, WHITE);
+  archive.value(settings.paused);
 }
 
 /// The marked objects, as links; a restore marks them again.
@@ -87,6 +89,7 @@ bool WorldSnapshot::save() {
   settings.view = world.view;
   settings.game_over = GameManager::getInstance().getGameOver();
   settings.background = GraphicsManager::getInstance().getBackgroundColor();
+  settings.paused = GameManager::getInstance().isPaused();
   describe(archive, settings);
 
   const ObjectList &objects = world.all_objects;
@@ -174,6 +177,7 @@ bool WorldSnapshot::restore() const {
   world.last_id = settings.last_id;
   world.view = settings.view;
   GameManager::getInstance().setGameOver(settings.game_over);
+  GameManager::getInstance().setPaused(settings.paused);
   GraphicsManager::getInstance().setBackgroundColor(settings.background);
   world.restoring = false;
 

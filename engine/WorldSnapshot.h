@@ -15,7 +15,7 @@ class ObjectList;
 
 /// The whole running world between two frames, saved into bytes and put back: every object
 /// in the world's order with its state (Object::describeState), the id counter, the view,
-/// the boundary and the followed object, the objects marked for deletion, game over, the
+/// the boundary and the followed object, the objects marked for deletion, game over, the pause, the
 /// background colour, the game's shared state (SnapshotRegistry) and the random source.
 /// Sprites, sounds and music stay where they are: objects name sprites by label. Saving
 /// into the same snapshot again reuses its memory.

@@ -40,17 +40,34 @@ std::string chooseDataFolder(const std::string &cwd, const std::string &program_
   return cwd;
 }
 
-std::string stateFolder(const char *xdg_state_home, const char *home) {
-  std::filesystem::path state;
+namespace {
+
+/// The game's folder inside the XDG base folder `xdg_home`, or inside `home`/`fallback`.
+std::string baseFolder(const char *xdg_home, const char *home, const char *fallback) {
+  std::filesystem::path base;
   // Relative values are ignored, as the base directory rules ask.
-  if (xdg_state_home != nullptr && xdg_state_home[0] == '/') {
-    state = xdg_state_home;
+  if (xdg_home != nullptr && xdg_home[0] == '/') {
+    base = xdg_home;
   } else if (home != nullptr && home[0] == '/') {
-    state = std::filesystem::path(home) / ".local" / "state";
+    base = std::filesystem::path(home) / fallback;
   } else {
     return "";
   }
-  return (state / GameSetup::getInstance().getStateFolderName()).lexically_normal().string();
+  return (base / GameSetup::getInstance().getStateFolderName()).lexically_normal().string();
+}
+
+}  // namespace
+
+std::string stateFolder(const char *xdg_state_home, const char *home) {
+  return baseFolder(xdg_state_home, home, ".local/state");
+}
+
+std::string configFolder(const char *xdg_config_home, const char *home) {
+  return baseFolder(xdg_config_home, home, ".config");
+}
+
+std::string environmentConfigFolder() {
+  return configFolder(getenv("XDG_CONFIG_HOME"), getenv("HOME"));
 }
 
 std::string stateLogFile(const char *xdg_state_home, const char *home) {

@@ -22,6 +22,15 @@ std::string chooseDataFolder(const std::string &cwd, const std::string &program_
 /// Empty when neither is usable. Either argument may be null.
 std::string stateFolder(const char *xdg_state_home, const char *home);
 
+/// The config folder of a game, where it keeps what its player chose: the setup's state folder
+/// name inside `xdg_config_home` when that is an absolute path, else inside `home`/.config.
+/// Empty when neither is usable. Either argument may be null.
+std::string configFolder(const char *xdg_config_home, const char *home);
+
+/// The config folder of the environment (XDG_CONFIG_HOME, HOME), not created; empty when
+/// there is none.
+std::string environmentConfigFolder();
+
 /// The setup's log file name inside stateFolder(); empty when there is no state folder.
 std::string stateLogFile(const char *xdg_state_home, const char *home);
 

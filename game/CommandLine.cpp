@@ -7,6 +7,7 @@
 
 #include "NetMessage.h"
 #include "RollbackCheck.h"
+#include "RoomCode.h"
 
 namespace {
 
@@ -14,8 +15,7 @@ cxxopts::Options programOptions() {
   cxxopts::Options options("pirates", "Pirates of Brimwick: two pirates, one keyboard.");
   options.custom_help(
       "[--record FILE | --replay FILE [--verify [--check-rollback N]] | --host [[ADDRESS:]PORT] | "
-      "--join "
-      "HOST[:PORT]]");
+      "--join HOST[:PORT] | --host --via SERVER | --join CODE --via SERVER]");
   options.add_options()  //
       ("record", "Record the game into FILE as it is played", cxxopts::value<std::string>(),
        "FILE")  //
@@ -27,8 +27,13 @@ cxxopts::Options programOptions() {
        "that the world comes back the same",
        cxxopts::value<int>(), "N")  //
       ("host", "Host a game for a second player on another machine (port 27315 unless given)",
-       cxxopts::value<std::string>()->implicit_value(""), "[ADDRESS:]PORT")              //
-      ("join", "Join the game of a host", cxxopts::value<std::string>(), "HOST[:PORT]")  //
+       cxxopts::value<std::string>()->implicit_value(""), "[ADDRESS:]PORT")  //
+      ("join", "Join the game of a host, or with --via the room of a code",
+       cxxopts::value<std::string>(), "HOST[:PORT]|CODE")  //
+      ("via",
+       "With --host or --join: meet in a room on this meeting server (broker port 1883 and relay "
+       "port 3478 unless given; BRIMWICK_SERVER gives it too)",
+       cxxopts::value<std::string>(), "SERVER[:BROKER_PORT[:RELAY_PORT]]")  //
       ("local-input", "With --host or --join: this side's keys from a replay file",
        cxxopts::value<std::string>(), "FILE")                                 //
       ("no-window", "With --host or --join: play without a window or sound")  //
@@ -57,6 +62,14 @@ std::vector<std::string> withHostJoined(int argc, const char *const argv[]) {
   return arguments;
 }
 
+/// Reads a port number of 1 to 65535 from text; 0 when it is none.
+int portOf(const std::string &text) {
+  const bool digits = !text.empty() && text.size() <= 5 &&
+                      text.find_first_not_of("0123456789") == std::string::npos;
+  const int value = digits ? std::stoi(text) : 0;
+  return value >= 1 && value <= 65535 ? value : 0;
+}
+
 /// Whether an endpoint is written as IPv6 is: in brackets, or with two colons or more.
 bool looksLikeIpv6(const std::string &text) {
   return text.find_first_of("[]") != std::string::npos ||
@@ -73,9 +86,13 @@ CommandLine::CommandLine()
       port(bw::net::DEFAULT_PORT),
       no_window(false),
       lockstep(false),
-      input_delay(-1) {}
+      input_delay(-1),
+      via_server(false),
+      broker_port(DEFAULT_BROKER_PORT),
+      relay_port(DEFAULT_RELAY_PORT) {}
 
-CommandLine::Action CommandLine::parse(int argc, const char *const argv[]) {
+CommandLine::Action CommandLine::parse(int argc, const char *const argv[],
+                                       const std::string &environment_server) {
   cxxopts::Options options = programOptions();
   const std::vector<std::string> arguments = withHostJoined(argc, argv);
   std::vector<const char *> joined;
@@ -86,7 +103,7 @@ CommandLine::Action CommandLine::parse(int argc, const char *const argv[]) {
     const std::vector<std::string> &unmatched = result.unmatched();
     for (const char *name :
          {"record", "replay", "verify", "check-rollback", "help", "version", "host", "join",
-          "local-input", "no-window", "lockstep", "input-delay"}) {
+          "local-input", "no-window", "lockstep", "input-delay", "via"}) {
       if (result.count(name) > 1) {
         error = std::string("--") + name + " is given more than once";
         return USAGE_ERROR;
@@ -123,11 +140,34 @@ CommandLine::Action CommandLine::parse(int argc, const char *const argv[]) {
       error = "a file name must not be empty";
       return USAGE_ERROR;
     }
-    if (host) {
-      const std::string endpoint = result["host"].as<std::string>();
-      if (!endpoint.empty() && !readEndpoint(endpoint, true)) return USAGE_ERROR;
+    const std::string host_endpoint = host ? result["host"].as<std::string>() : "";
+    const std::string join_target = join ? result["join"].as<std::string>() : "";
+    // The server from the environment makes a room of a plain --host and of a --join that
+    // names a room code; --via always does.
+    bw::RoomCode code;
+    std::string why_not_a_code;
+    const bool join_names_a_code = join && bw::RoomCode::parse(join_target, code, why_not_a_code);
+    if (result.count("via")) {
+      via_server = true;
+      if (!readServer(result["via"].as<std::string>())) return USAGE_ERROR;
+    } else if (!environment_server.empty() &&
+               ((host && host_endpoint.empty()) || join_names_a_code)) {
+      via_server = true;
+      if (!readServer(environment_server)) {
+        error = "BRIMWICK_SERVER: " + error;
+        return USAGE_ERROR;
+      }
     }
-    if (join && !readEndpoint(result["join"].as<std::string>(), false)) return USAGE_ERROR;
+    if (host && !host_endpoint.empty() && !readEndpoint(host_endpoint, true)) return USAGE_ERROR;
+    if (join && via_server) {
+      if (!join_names_a_code) {
+        error = "'" + join_target + "' is not a room code: " + why_not_a_code;
+        return USAGE_ERROR;
+      }
+      room_code = join_target;
+    } else if (join && !readEndpoint(join_target, false)) {
+      return USAGE_ERROR;
+    }
     if (!unmatched.empty()) {
       error = "unexpected argument '" + unmatched.front() + "'";
       return USAGE_ERROR;
@@ -159,14 +199,41 @@ bool CommandLine::readEndpoint(const std::string &text, bool port_first) {
     return false;
   }
   if (colon != std::string::npos || port_first) {
-    const bool digits = !port_text.empty() && port_text.size() <= 5 &&
-                        port_text.find_first_not_of("0123456789") == std::string::npos;
-    const int value = digits ? std::stoi(port_text) : 0;
-    if (value < 1 || value > 65535) {
+    const int value = portOf(port_text);
+    if (value == 0) {
       error = "'" + port_text + "' is not a port (1 to 65535)";
       return false;
     }
     port = value;
+  }
+  return true;
+}
+
+bool CommandLine::readServer(const std::string &text) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == ':') {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
+  if (parts.size() > 3 || text.find_first_of("[]") != std::string::npos) {
+    error = "'" + text + "' is not SERVER[:BROKER_PORT[:RELAY_PORT]] (only IPv4 is supported)";
+    return false;
+  }
+  if (parts[0].empty()) {
+    error = "no server name in '" + text + "'";
+    return false;
+  }
+  server = parts[0];
+  for (size_t i = 1; i < parts.size(); i++) {
+    const int value = portOf(parts[i]);
+    if (value == 0) {
+      error = "'" + parts[i] + "' is not a port (1 to 65535)";
+      return false;
+    }
+    (i == 1 ? broker_port : relay_port) = value;
   }
   return true;
 }
@@ -179,8 +246,9 @@ bool CommandLine::checkCombinations() {
     error =
         "a network game cannot be recorded or replayed by option (it is recorded in the "
         "state folder)";
-  } else if (!network && (!local_input_path.empty() || no_window || lockstep || input_delay >= 0)) {
-    error = "--local-input, --no-window, --lockstep and --input-delay need --host or --join";
+  } else if (!network && (!local_input_path.empty() || no_window || lockstep || input_delay >= 0 ||
+                          via_server)) {
+    error = "--local-input, --no-window, --lockstep, --input-delay and --via need --host or --join";
   } else if (lockstep && input_delay >= 0) {
     error = "--input-delay is for rollback play: in lockstep the host chooses the delay";
   } else if (!record_path.empty() && !replay_path.empty()) {
@@ -210,6 +278,16 @@ bool CommandLine::getJoin() const { return join; }
 const std::string &CommandLine::getAddress() const { return address; }
 
 int CommandLine::getPort() const { return port; }
+
+bool CommandLine::getViaServer() const { return via_server; }
+
+const std::string &CommandLine::getServer() const { return server; }
+
+int CommandLine::getBrokerPort() const { return broker_port; }
+
+int CommandLine::getRelayPort() const { return relay_port; }
+
+const std::string &CommandLine::getRoomCode() const { return room_code; }
 
 const std::string &CommandLine::getLocalInputPath() const { return local_input_path; }
 

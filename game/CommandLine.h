@@ -13,9 +13,14 @@ class CommandLine {
     USAGE_ERROR,  ///< print getError and the usage on standard error and exit 2
   };
 
+  /// Where a meeting server's broker and relay listen unless told otherwise.
+  static constexpr int DEFAULT_BROKER_PORT = 1883;
+  static constexpr int DEFAULT_RELAY_PORT = 3478;
+
   CommandLine();
 
-  Action parse(int argc, const char *const argv[]);
+  /// Reads the options; environment_server is what BRIMWICK_SERVER says (empty when unset).
+  Action parse(int argc, const char *const argv[], const std::string &environment_server = "");
   /// Where to record the game; empty for no recording.
   const std::string &getRecordPath() const;
   /// The replay file to play; empty when playing live.
@@ -30,6 +35,15 @@ class CommandLine {
   bool getJoin() const;
   const std::string &getAddress() const;
   int getPort() const;
+  /// Host or join a room through a meeting server (getServer) instead of an address; a joiner's
+  /// room code is getRoomCode.
+  bool getViaServer() const;
+  /// The meeting server's name or address, and its broker's and relay's ports.
+  const std::string &getServer() const;
+  int getBrokerPort() const;
+  int getRelayPort() const;
+  /// The room code a joiner gave, as typed.
+  const std::string &getRoomCode() const;
   /// In a network game: this side's input read from a replay file instead of the keyboard.
   const std::string &getLocalInputPath() const;
   /// In a network game: no window and no sound.
@@ -54,11 +68,18 @@ class CommandLine {
   bool no_window;
   bool lockstep;
   int input_delay;
+  bool via_server;
+  std::string server;
+  int broker_port;
+  int relay_port;
+  std::string room_code;
   std::string error;
 
   /// Reads [ADDRESS:]PORT or HOST[:PORT] (IPv4 or a name: IPv6 forms are refused); false with
   /// the error set.
   bool readEndpoint(const std::string &text, bool port_first);
+  /// Reads HOST[:BROKER_PORT[:RELAY_PORT]]; false with the error set.
+  bool readServer(const std::string &text);
   /// The combinations that make no sense; false with the error set.
   bool checkCombinations();
 };

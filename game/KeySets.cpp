@@ -40,7 +40,8 @@ bw::InputFrame toPlayerKeys(const bw::InputFrame &frame, int player) {
 
 PlayerKeys playerKeys(int player) {
   const PirateKeys &own = PirateKeys::of(player);
-  return {own.jump, own.left, own.right, own.stab, own.shoot, Key::Q, Key::U, Key::ESCAPE};
+  return {own.jump, own.left, own.right,   own.stab,   own.shoot,
+          Key::Q,   Key::U,   Key::ESCAPE, Key::PAUSE, Key::F1};
 }
 
 bw::InputFrame limitToPlayerKeys(const bw::InputFrame &frame, int player) {

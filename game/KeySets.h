@@ -11,8 +11,9 @@
 /// keys stay as they are.
 bw::InputFrame toPlayerKeys(const bw::InputFrame &frame, int player);
 
-/// A player's own pirate keys, then the keys both players share (Q, U, Escape).
-using PlayerKeys = std::array<bw::Input::Key, PirateKeys::COUNT + 3>;
+/// A player's own pirate keys, then the keys both players share (Q, U, Escape and the pause
+/// keys, Pause and F1: either side's pause pauses both).
+using PlayerKeys = std::array<bw::Input::Key, PirateKeys::COUNT + 5>;
 
 /// The keys that a player (1 or 2) may press in a two-machine game.
 PlayerKeys playerKeys(int player);

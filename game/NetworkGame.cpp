@@ -1,6 +1,7 @@
 #include "NetworkGame.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +17,12 @@
 #include "Lockstep.h"
 #include "LogManager.h"
 #include "NetHandshake.h"
+#include "PortMapper.h"
 #include "Program.h"
 #include "ReplayReader.h"
 #include "ReplayRecorder.h"
 #include "Rollback.h"
+#include "RoomConnector.h"
 #include "SteadyTimeSource.h"
 #include "WorldSnapshot.h"
 #include "game.h"
@@ -34,6 +37,17 @@ void drawNotice(const std::string &text) {
   if (graphics.getWindow() == nullptr) return;
   graphics.drawString(bw::Position(graphics.getHorizontal() / 2, graphics.getVertical() / 2), text,
                       bw::CENTER, bw::WHITE);
+}
+
+/// Draws a few lines of text in the middle of the window; the loop shows them.
+void drawLines(const std::vector<std::string> &lines) {
+  bw::GraphicsManager &graphics = bw::GraphicsManager::getInstance();
+  if (graphics.getWindow() == nullptr) return;
+  const int top = graphics.getVertical() / 2 - static_cast<int>(lines.size());
+  for (size_t i = 0; i < lines.size(); i++) {
+    graphics.drawString(bw::Position(graphics.getHorizontal() / 2, top + 2 * static_cast<int>(i)),
+                        lines[i], bw::CENTER, bw::WHITE);
+  }
 }
 
 /// Draws one line of text and shows it at once, from within a frame that waits.
@@ -72,20 +86,85 @@ std::string recordingPath(bool is_host) {
   return folder + (is_host ? "/network-host.bwr" : "/network-join.bwr");
 }
 
+/// How long a room's players are shown which way their game goes before it starts.
+const int64_t LINGER_MS = 1500;
+
+/// The meeting server the command line names, with the relay's account from the environment.
+bw::RoomServer roomServer(const CommandLine &command_line) {
+  bw::RoomServer server;
+  server.name = command_line.getServer();
+  server.broker_port = command_line.getBrokerPort();
+  server.relay_port = command_line.getRelayPort();
+  if (const char *user = getenv("BRIMWICK_RELAY_USER")) server.relay_user = user;
+  if (const char *password = getenv("BRIMWICK_RELAY_PASSWORD")) server.relay_password = password;
+  return server;
+}
+
+/// Opens the link's socket: a host's, a joiner's connecting to its host's address, or a
+/// joiner's that a room will lead to its host; -1 after saying why.
+int openLink(const CommandLine &command_line, bw::EnetLink &link) {
+  const bool is_host = command_line.getHost();
+  int opened = 0;
+  if (is_host) {
+    opened = link.host(command_line.getAddress(), command_line.getPort());
+  } else if (command_line.getViaServer()) {
+    opened = link.openForJoin();
+  } else {
+    opened = link.join(command_line.getAddress(), command_line.getPort());
+  }
+  if (opened != 0) {
+    report(link.getError());
+    return -1;
+  }
+  bw::LogManager::getInstance().writeLog(
+      is_host ? "Network: hosting on port %d" : "Network: joining on port %d", link.getPort());
+  return 0;
+}
+
+/// Brings the other side to the link through the room, showing where it stands; the exit
+/// status when it does not.
+int meetInRoom(const CommandLine &command_line, bw::RoomConnector &room) {
+  if (command_line.getHost()) {
+    room.setRoomOpened([](const bw::RoomCode &code) {
+      // The other player needs the code at once: it goes out before anything else is done.
+      printf("room: %s\n", code.toString().c_str());
+      fflush(stdout);
+    });
+  }
+  room.setNotice(drawLines);
+  // A player with a window sees for a moment which way the game goes.
+  if (bw::GraphicsManager::getInstance().getWindow() != nullptr) room.setLinger(LINGER_MS);
+  bw::RoomCode code;
+  std::string why;
+  const int started = command_line.getHost()                                       ? room.host()
+                      : bw::RoomCode::parse(command_line.getRoomCode(), code, why) ? room.join(code)
+                                                                                   : -1;
+  if (started != 0) {
+    report(why.empty() ? room.getMessage() : why);
+    return EXIT_REFUSED;
+  }
+  runSession(room);
+  switch (room.getResult()) {
+    case bw::RoomConnector::CONNECTED:
+      return 0;
+    case bw::RoomConnector::FAILED:
+      report(room.getMessage());
+      showClosingNotice(room.getMessage());
+      return EXIT_REFUSED;
+    case bw::RoomConnector::WORKING:
+    case bw::RoomConnector::QUIT:
+      break;
+  }
+  return EXIT_OK;
+}
+
 }  // namespace
 
 int playOverNetwork(const CommandLine &command_line) {
   bw::LogManager &log = bw::LogManager::getInstance();
   const bool is_host = command_line.getHost();
   bw::EnetLink link;
-  const int opened = is_host ? link.host(command_line.getAddress(), command_line.getPort())
-                             : link.join(command_line.getAddress(), command_line.getPort());
-  if (opened != 0) {
-    report(link.getError());
-    return EXIT_REFUSED;
-  }
-  log.writeLog(is_host ? "Network: hosting on port %d" : "Network: joining on port %d",
-               command_line.getPort());
+  if (openLink(command_line, link) != 0) return EXIT_REFUSED;
 
   // A local input file is read before anyone waits on us.
   bw::ReplayReader local_input;
@@ -98,7 +177,20 @@ int playOverNetwork(const CommandLine &command_line) {
   const bw::ReplayHeader game = thisGame();
   bw::GameManager &game_manager = bw::GameManager::getInstance();
   const bw::SteadyTimeSource clock;
+  // A room's connector stays for the whole game: a relayed game goes through it.
+  bw::PortMapper router("Pirates of Brimwick");
+  std::unique_ptr<bw::RoomConnector> room;
+  if (command_line.getViaServer()) {
+    room = std::make_unique<bw::RoomConnector>(link, clock, roomServer(command_line), router);
+    const int status = meetInRoom(command_line, *room);
+    if (status != 0 || room->getResult() != bw::RoomConnector::CONNECTED) return status;
+  }
   bw::NetHandshake handshake(link, clock, is_host, game, game_manager.getFrameTime());
+  if (room) {
+    handshake.requireProof(room->ourProof(), [&room](const bw::NetHandshake::Proof &theirs) {
+      return room->checkProof(theirs);
+    });
+  }
   const std::string waiting_text =
       is_host ? "waiting for the other pirate to join" : "joining the other pirate";
   handshake.setWaitNotice([&waiting_text](double) { drawNotice(waiting_text); });
@@ -117,6 +209,13 @@ int playOverNetwork(const CommandLine &command_line) {
       report(handshake.getMessage());
       showClosingNotice(handshake.getMessage());
       return EXIT_LOST;
+  }
+
+  if (room) {
+    const char *path = room->isRelayed() ? "relayed" : "direct";
+    printf("connected: %s\n", path);
+    fflush(stdout);
+    log.writeLog("Network: connected %s, round trip %u ms", path, link.roundTrip());
   }
 
   const int player = is_host ? 1 : 2;
@@ -188,6 +287,10 @@ int playOverNetwork(const CommandLine &command_line) {
   const bw::InputExchange &core = session->getExchange();
   log.writeLog("Network: %lld frames waited for the other pirate",
                static_cast<long long>(core.getWaitedFrames()));
+  if (room && room->isRelayed()) {
+    log.writeLog("Network: the relay carried %llu bytes",
+                 static_cast<unsigned long long>(room->getBytesRelayed()));
+  }
 
   switch (core.getOutcome()) {
     case bw::InputExchange::PEER_LEFT:

@@ -6,6 +6,8 @@
 #include "Bullet.h"
 #include "Corporal.h"
 #include "Dolphin.h"
+#include "EventKeyboard.h"
+#include "GameManager.h"
 #include "GraphicsManager.h"
 #include "Ground.h"
 #include "Hero1.h"
@@ -120,3 +122,26 @@ void registerSnapshotClasses() {
 }
 
 void populateWorld() { new Instruction; }
+
+void setUpPause() {
+  bw::GameManager::getInstance().setPauseKeys({bw::Input::PAUSE, bw::Input::F1},
+                                              {bw::Input::ESCAPE});
+}
+
+void drawPauseNotice() {
+  bw::GraphicsManager &graphics = bw::GraphicsManager::getInstance();
+  const int x = graphics.getHorizontal() / 2;
+  const int y = graphics.getVertical() / 2 - 3;
+  const char *const lines[] = {
+      "+----------------------------------------------+",
+      "|                                              |",
+      "|               P  A  U  S  E  D               |",
+      "|                                              |",
+      "|  [Pause] or [F1]  -  go on    [ESC]  -  quit |",
+      "|                                              |",
+      "+----------------------------------------------+",
+  };
+  for (int i = 0; i < 7; i++) {
+    graphics.drawString(bw::Position(x, y + i), lines[i], bw::CENTER, bw::WHITE);
+  }
+}

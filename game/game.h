@@ -8,5 +8,9 @@ void loadResources();
 void registerSnapshotClasses();
 /// Puts the opening instruction screen into the world.
 void populateWorld();
+/// Makes Pause and F1 pause the game and go on, with Escape still quitting while paused.
+void setUpPause();
+/// Draws the notice of a paused game over the still world.
+void drawPauseNotice();
 
 #endif

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -7,12 +8,16 @@
 #include "GameManager.h"
 #include "GameSetup.h"
 #include "GraphicsManager.h"
+#include "InputManager.h"
+#include "KeysScreen.h"
 #include "LogManager.h"
 #include "NetworkGame.h"
 #include "Program.h"
 #include "ReplayPlayer.h"
 #include "ReplayRecorder.h"
 #include "RollbackCheck.h"
+#include "SettingsFile.h"
+#include "SettingsKeeper.h"
 #include "StateHash.h"
 #include "game.h"
 #include "paths.h"
@@ -57,7 +62,8 @@ int replayStatus(const bw::ReplayPlayer &player, const std::string &path, bool v
 
 int main(int argc, char *argv[]) {
   CommandLine command_line;
-  switch (command_line.parse(argc, argv)) {
+  const char *environment_server = getenv("BRIMWICK_SERVER");
+  switch (command_line.parse(argc, argv, environment_server != nullptr ? environment_server : "")) {
     case CommandLine::HELP:
       printf("%s", command_line.usage().c_str());
       return EXIT_OK;
@@ -112,14 +118,28 @@ int main(int argc, char *argv[]) {
 
   bw::GraphicsManager::getInstance().setBackgroundColor(bw::BLUE);
   loadResources();
+  setUpPause();
+
+  // The player's settings, for a game in the window; a check without one reads none.
+  SettingsKeeper keeper(game_manager.isHeadless() ? "" : SettingsFile::defaultPath());
+  keeper.start();
+  bw::InputManager::getInstance().setFullscreenSwitch(
+      [&keeper](bool fullscreen) { keeper.fullscreenSwitched(fullscreen); });
+  game_manager.setOverlay([&keeper, &game_manager] {
+    if (game_manager.isPaused()) drawPauseNotice();
+    keeper.drawNotice();
+  });
 
   if (command_line.getHost() || command_line.getJoin()) {
     const int status = playOverNetwork(command_line);
+    game_manager.setOverlay(nullptr);
     game_manager.shutDown();
     return status;
   }
 
   bw::ReplayRecorder recorder;
+  // A game played here, recorded or not, has the keys screen.
+  KeysScreen keys_screen(keeper, record_path.empty() ? nullptr : &recorder);
   if (!replay_path.empty()) {
     const bw::ReplayHeader game = thisGame();
     if (player.checkGame(game.game_version, game.data_hash) != 0) {
@@ -136,8 +156,8 @@ int main(int argc, char *argv[]) {
       return EXIT_REFUSED;
     }
     log_manager.writeLog("Recording into %s", record_path.c_str());
-    game_manager.setSession(&recorder);
   }
+  if (replay_path.empty()) game_manager.setSession(&keys_screen);
   registerSnapshotClasses();
   populateWorld();
 
@@ -170,6 +190,7 @@ int main(int argc, char *argv[]) {
     }
   }
   game_manager.setSession(nullptr);
+  game_manager.setOverlay(nullptr);
   game_manager.shutDown();
   return status;
 }

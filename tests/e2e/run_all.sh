@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# End-to-end tests of the built game: screens, keys, failure paths, replays, network and soak.
+# End-to-end tests of the built game: screens, keys, failure paths, replays, network, rooms
+# across home routers (as root: it builds network namespaces) and soak.
 # Usage: tests/e2e/run_all.sh PROGRAM ROOT [--soak-program PATH] [--soak-seconds N] [--screenshots DIR]
 #   PROGRAM         the built pirates program
 #   ROOT            the project root, whose sprites/, sounds/ and bw-font.ttf are the game's data
@@ -92,6 +93,13 @@ start replay "replay: record and replay pixel for pixel, the winning game, bad f
   python3 "$here/replay.py" "$program" "$root" "$swap_timer"
 start network "network: two sides with rollback and in lockstep through a poor network, lost, refused and hostile peers" 240 \
   python3 "$here/network.py" "$program" "$root" "$swap_timer"
+finish
+start settings "settings: a moved key, the keys screen, pause, full screen, a corrupt file, no file" 300 \
+  python3 "$here/settings.py" "$program" "$root" "$swap_timer"
+finish
+# The rooms' eight cases run at once, each in a world of network namespaces of its own.
+start rooms "rooms: by room code across home routers, direct, relayed, refused mapping, wrong code, servers down or refusing, a full room" 300 \
+  python3 "$here/rooms.py" "$program" "$root"
 finish
 start desktop "desktop: smaller screens, focus elsewhere, close request, a stall" 600 \
   python3 "$here/desktop.py" "$program" "$root" "$swap_timer" "${screenshots[@]}"

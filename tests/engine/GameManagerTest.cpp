@@ -4,19 +4,29 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "FrameSession.h"
 #include "GameManager.h"
+#include "GameStateHash.h"
 #include "GraphicsManager.h"
 #include "InputManager.h"
 #include "LogManager.h"
+#include "ReplayRecorder.h"
+#include "ReplayTestHelpers.h"
 #include "ResourceManager.h"
+#include "ScratchFolder.h"
+#include "SnapshotRegistry.h"
 #include "TestObjects.h"
+#include "WalkerWorld.h"
 #include "WorldManager.h"
+#include "WorldSnapshot.h"
 
 using bwtest::Record;
 using bwtest::RecordingObject;
+using Key = bw::Input::Key;
 
 namespace {
 
@@ -318,4 +328,104 @@ TEST(GameManager, StartUpStopsAtAGraphicsManagerThatCannotStart) {
 
   game.shutDown();
   EXPECT_FALSE(bw::LogManager::getInstance().isStarted());
+}
+
+namespace {
+
+/// Gives each frame the input of a list, then ends the game.
+struct ListedInput : bw::FrameSession {
+  explicit ListedInput(std::vector<bw::InputFrame> new_frames) : frames(std::move(new_frames)) {}
+  bool frameInput(int frame, bw::InputFrame &input) override {
+    if (frame >= static_cast<int>(frames.size())) return false;
+    input = frames[static_cast<size_t>(frame)];
+    return true;
+  }
+  void frameDone(int /*frame*/) override {
+    places.push_back(bwtest::str(walker->getPosition()));
+    paused.push_back(bw::GameManager::getInstance().isPaused());
+  }
+  std::vector<bw::InputFrame> frames;
+  bw::Object *walker = nullptr;
+  std::vector<std::string> places;
+  std::vector<bool> paused;
+};
+
+}  // namespace
+
+TEST(GameManager, APausedFrameMovesNothingAndSendsOnlyTheKeysThatWorkWhilePaused) {
+  bwtest::WalkerWorld world;
+  bw::GameManager &game = bwtest::WalkerWorld::game();
+  game.setPauseKeys({Key::PAUSE, Key::F1}, {Key::ESCAPE});
+  const bw::InputFrame none;
+  ListedInput input({none, bwtest::pressing(Key::F1), bwtest::pressing(Key::W), none,
+                     bwtest::pressing(Key::ESCAPE), bwtest::pressing(Key::PAUSE), none});
+  input.walker = world.walker;
+  game.setSession(&input);
+  game.run();
+  game.setSession(nullptr);
+  // The walker steps right each frame and down at each key press it is sent.
+  EXPECT_EQ(input.places, (std::vector<std::string>{"(1,0)", "(1,0)", "(1,0)", "(1,0)", "(1,1)",
+                                                    "(2,2)", "(3,2)"}));
+  EXPECT_EQ(input.paused, (std::vector<bool>{false, true, true, true, true, false, false}));
+  game.setPauseKeys({}, {});
+}
+
+TEST(GameManager, APauseIsPartOfTheSnapshotAndOfThePausedWorldsHash) {
+  bwtest::WalkerWorld world;
+  bw::SnapshotRegistry::getInstance().addClass<bwtest::Walker>("Walker");
+  bw::GameManager &game = bwtest::WalkerWorld::game();
+  const uint64_t going = bw::hashGameState();
+  game.setPaused(true);
+  const uint64_t paused = bw::hashGameState();
+  EXPECT_NE(going, paused);
+  bw::WorldSnapshot snapshot;
+  ASSERT_TRUE(snapshot.save());
+  game.setPaused(false);
+  EXPECT_EQ(bw::hashGameState(), going) << "a world going on hashes as it always did";
+  ASSERT_TRUE(snapshot.restore());
+  EXPECT_TRUE(game.isPaused());
+  EXPECT_EQ(bw::hashGameState(), paused);
+  game.setPaused(false);
+}
+
+TEST(GameManager, ARecordingWithAPauseReplaysAndVerifies) {
+  bwtest::ScratchFolder dir;
+  bw::LogManager::getInstance().startUp();
+  {
+    bwtest::WalkerWorld world;
+    bw::GameManager &game = bwtest::WalkerWorld::game();
+    game.setPauseKeys({Key::PAUSE}, {});
+    std::vector<bw::InputFrame> frames(100);
+    frames[10] = bwtest::pressing(Key::PAUSE);
+    frames[20] = bwtest::pressing(Key::W);
+    frames[45] = bwtest::pressing(Key::PAUSE);
+    frames[50] = bwtest::pressing(Key::W);
+    ListedInput input(frames);
+    input.walker = world.walker;
+    bw::ReplayRecorder recorder;
+    ASSERT_EQ(recorder.open("paused.bwr", {"1.0.0", 42}), 0);
+    struct Both : bw::FrameSession {
+      Both(bw::FrameSession &a, bw::FrameSession &b) : first(a), second(b) {}
+      bool frameInput(int frame, bw::InputFrame &in) override {
+        return first.frameInput(frame, in) && second.frameInput(frame, in);
+      }
+      void frameDone(int frame) override {
+        first.frameDone(frame);
+        second.frameDone(frame);
+      }
+      bw::FrameSession &first;
+      bw::FrameSession &second;
+    } both(input, recorder);
+    game.setSession(&both);
+    game.run();
+    game.setSession(nullptr);
+    ASSERT_EQ(recorder.finish(), 0);
+    EXPECT_EQ(input.places[44], "(10,0)") << "paused from frame 10 to 44";
+    EXPECT_EQ(input.places[99], "(65,2)");
+  }
+  // Replayed with the pause key, every hash matches, the paused ones too.
+  bw::GameManager::getInstance().setPauseKeys({Key::PAUSE}, {});
+  bwtest::expectRecordingVerifies("paused.bwr", 100);
+  bw::GameManager::getInstance().setPauseKeys({}, {});
+  bw::LogManager::getInstance().shutDown();
 }

@@ -23,12 +23,13 @@ std::string lineOf(const std::vector<const char *> &arguments) {
   return line;
 }
 
-/// Parses "pirates" with the arguments.
+/// Parses "pirates" with the arguments, and BRIMWICK_SERVER as given.
 CommandLine::Action parseArguments(CommandLine &command_line,
-                                   const std::vector<const char *> &arguments) {
+                                   const std::vector<const char *> &arguments,
+                                   const std::string &environment_server = "") {
   std::vector<const char *> argv = {"pirates"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return command_line.parse(static_cast<int>(argv.size()), argv.data());
+  return command_line.parse(static_cast<int>(argv.size()), argv.data(), environment_server);
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ TEST(CommandLine, ReadsItsOptionsAndRefusesWhatItDoesNotKnow) {
        "a",
        "",
        false,
-       "--local-input, --no-window, --lockstep and --input-delay need --host or --join"},
+       "--local-input, --no-window, --lockstep, --input-delay and --via need --host or --join"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(lineOf(c.arguments));
@@ -110,12 +111,12 @@ TEST(CommandLine, ReadsHowANetworkGameIsPlayed) {
        C::USAGE_ERROR,
        true,
        -1,
-       "--local-input, --no-window, --lockstep and --input-delay need --host or --join"},
+       "--local-input, --no-window, --lockstep, --input-delay and --via need --host or --join"},
       {{"--input-delay", "2"},
        C::USAGE_ERROR,
        false,
        2,
-       "--local-input, --no-window, --lockstep and --input-delay need --host or --join"},
+       "--local-input, --no-window, --lockstep, --input-delay and --via need --host or --join"},
   };
   for (const Play &c : cases) {
     SCOPED_TRACE(lineOf(c.arguments));
@@ -135,11 +136,12 @@ TEST(CommandLine, ReadsHowANetworkGameIsPlayed) {
 TEST(CommandLine, ItsUsageNamesEveryOption) {
   const std::string usage = CommandLine().usage();
   EXPECT_NE(usage.find("pirates [--record FILE | --replay FILE [--verify [--check-rollback N]] | "
-                       "--host [[ADDRESS:]PORT] | --join HOST[:PORT]]"),
+                       "--host [[ADDRESS:]PORT] | --join HOST[:PORT] | --host --via SERVER | "
+                       "--join CODE --via SERVER]"),
             std::string::npos);
   for (const char *option : {"--record FILE", "--replay FILE", "--verify", "--check-rollback N",
                              "--host", "--join", "--local-input FILE", "--no-window", "--lockstep",
-                             "--input-delay N", "--help", "--version"}) {
+                             "--input-delay N", "--via SERVER", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }
@@ -266,5 +268,153 @@ TEST(CommandLine, TakesARollbackCheckOf1To15FramesOnlyWithAVerifiedReplay) {
     if (c.action == CommandLine::PLAY) {
       EXPECT_EQ(command_line.getRollbackDepth(), c.depth);
     }
+  }
+}
+
+TEST(CommandLine, ReadsARoomOnAMeetingServerFromTheOptionOrTheEnvironment) {
+  struct Room {
+    std::vector<const char *> arguments;
+    std::string environment;  ///< BRIMWICK_SERVER
+    CommandLine::Action action;
+    bool via_server;
+    std::string server;
+    int broker_port;
+    int relay_port;
+    std::string code;
+    std::string address;  ///< where a game without a room hosts or joins
+    std::string error;
+  };
+  using C = CommandLine;
+  const std::vector<Room> cases = {
+      {{"--host", "--via", "meet.example"},
+       "",
+       C::PLAY,
+       true,
+       "meet.example",
+       1883,
+       3478,
+       "",
+       "",
+       ""},
+      {{"--join", "KX7-4PQ-M9T", "--via", "10.0.0.9:2000:4000"},
+       "",
+       C::PLAY,
+       true,
+       "10.0.0.9",
+       2000,
+       4000,
+       "KX7-4PQ-M9T",
+       "",
+       ""},
+      {{"--join", "kx74pqm9t", "--via=m:1884"},
+       "",
+       C::PLAY,
+       true,
+       "m",
+       1884,
+       3478,
+       "kx74pqm9t",
+       "",
+       ""},
+      // The environment's server makes rooms of a plain --host and of a code, but leaves an
+      // address as it was, and an option outweighs it.
+      {{"--host"}, "env.example", C::PLAY, true, "env.example", 1883, 3478, "", "", ""},
+      {{"--join", "KX7-4PQ-M9T"},
+       "env.example:1",
+       C::PLAY,
+       true,
+       "env.example",
+       1,
+       3478,
+       "KX7-4PQ-M9T",
+       "",
+       ""},
+      {{"--join", "ship.example"},
+       "env.example",
+       C::PLAY,
+       false,
+       "",
+       1883,
+       3478,
+       "",
+       "ship.example",
+       ""},
+      {{"--host", "4000"}, "env.example", C::PLAY, false, "", 1883, 3478, "", "", ""},
+      {{"--host", "--via", "a"}, "b", C::PLAY, true, "a", 1883, 3478, "", "", ""},
+      {{"--join", "ship.example", "--via", "m"},
+       "",
+       C::USAGE_ERROR,
+       true,
+       "m",
+       1883,
+       3478,
+       "",
+       "",
+       "'ship.example' is not a room code: a room code cannot hold 'i' (codes have no 0, O, 1, I, "
+       "L or U)"},
+      {{"--host", "--via", "m:0"},
+       "",
+       C::USAGE_ERROR,
+       true,
+       "m",
+       1883,
+       3478,
+       "",
+       "",
+       "'0' is not a port (1 to 65535)"},
+      {{"--host", "--via", ":1883"},
+       "",
+       C::USAGE_ERROR,
+       true,
+       "",
+       1883,
+       3478,
+       "",
+       "",
+       "no server name in ':1883'"},
+      {{"--host", "--via", "a:1:2:3"},
+       "",
+       C::USAGE_ERROR,
+       true,
+       "",
+       1883,
+       3478,
+       "",
+       "",
+       "'a:1:2:3' is not SERVER[:BROKER_PORT[:RELAY_PORT]] (only IPv4 is supported)"},
+      {{"--host"},
+       "m:x",
+       C::USAGE_ERROR,
+       true,
+       "m",
+       1883,
+       3478,
+       "",
+       "",
+       "BRIMWICK_SERVER: 'x' is not a port (1 to 65535)"},
+      {{"--via", "m"},
+       "",
+       C::USAGE_ERROR,
+       true,
+       "m",
+       1883,
+       3478,
+       "",
+       "",
+       "--local-input, --no-window, --lockstep, --input-delay and --via need --host or --join"},
+  };
+  for (const Room &c : cases) {
+    SCOPED_TRACE(lineOf(c.arguments) + " with BRIMWICK_SERVER=" + c.environment);
+    CommandLine command_line;
+    EXPECT_EQ(parseArguments(command_line, c.arguments, c.environment), c.action);
+    EXPECT_EQ(command_line.getViaServer(), c.via_server);
+    EXPECT_EQ(command_line.getServer(), c.server);
+    EXPECT_EQ(command_line.getBrokerPort(), c.broker_port);
+    EXPECT_EQ(command_line.getRelayPort(), c.relay_port);
+    EXPECT_EQ(command_line.getRoomCode(), c.code);
+    if (c.action == C::PLAY) {
+      EXPECT_EQ(command_line.getAddress(), c.address);
+    }
+    EXPECT_EQ(command_line.getError(), c.error);
   }
 }

@@ -56,8 +56,10 @@ TEST(KeySets, EachPlayerMayPressOnlyItsOwnPirateKeysAndTheSharedOnes) {
     int player;
     PlayerKeys keys;
   } cases[] = {
-      {1, {Key::W, Key::A, Key::D, Key::E, Key::R, Key::Q, Key::U, Key::ESCAPE}},
-      {2, {Key::I, Key::J, Key::L, Key::O, Key::P, Key::Q, Key::U, Key::ESCAPE}},
+      {1,
+       {Key::W, Key::A, Key::D, Key::E, Key::R, Key::Q, Key::U, Key::ESCAPE, Key::PAUSE, Key::F1}},
+      {2,
+       {Key::I, Key::J, Key::L, Key::O, Key::P, Key::Q, Key::U, Key::ESCAPE, Key::PAUSE, Key::F1}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << "player " << c.player);
@@ -66,9 +68,10 @@ TEST(KeySets, EachPlayerMayPressOnlyItsOwnPirateKeysAndTheSharedOnes) {
 }
 
 TEST(KeySets, APlayersFrameKeepsOnlyThatPlayersKeysAndEveryOtherEvent) {
-  // Both pirates' keys, the shared keys, a key of neither, and the mouse.
+  // Both pirates' keys, the shared keys (a pause key among them), keys of neither, and the mouse.
   bw::InputFrame frame;
-  for (Key key : {Key::W, Key::I, Key::Q, Key::M, Key::U, Key::P, Key::ESCAPE, Key::E}) {
+  for (Key key :
+       {Key::W, Key::I, Key::Q, Key::M, Key::U, Key::P, Key::ESCAPE, Key::F1, Key::F2, Key::E}) {
     frame.addEvent({bw::InputEvent::KEY_PRESS, key, bw::Position()});
     frame.setKeyHeld(key, true);
   }
@@ -84,11 +87,11 @@ TEST(KeySets, APlayersFrameKeepsOnlyThatPlayersKeysAndEveryOtherEvent) {
     std::vector<Key> held;
   } cases[] = {
       {1,
-       {Key::W, Key::Q, Key::U, Key::ESCAPE, Key::E, Key::A, bw::MOUSE_LEFT, 0},
-       {Key::ESCAPE, Key::E, Key::Q, Key::U, Key::W}},
+       {Key::W, Key::Q, Key::U, Key::ESCAPE, Key::F1, Key::E, Key::A, bw::MOUSE_LEFT, 0},
+       {Key::ESCAPE, Key::F1, Key::E, Key::Q, Key::U, Key::W}},
       {2,
-       {Key::I, Key::Q, Key::U, Key::P, Key::ESCAPE, Key::L, bw::MOUSE_LEFT, 0},
-       {Key::ESCAPE, Key::I, Key::P, Key::Q, Key::U}},
+       {Key::I, Key::Q, Key::U, Key::P, Key::ESCAPE, Key::F1, Key::L, bw::MOUSE_LEFT, 0},
+       {Key::ESCAPE, Key::F1, Key::I, Key::P, Key::Q, Key::U}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << "player " << c.player);

@@ -37,8 +37,10 @@ INSTALLED = [
     "share/doc/libbrimwick-dev/examples/template/README.md",
 ]
 # Headers only the engine's own sources include.
-INTERNAL_HEADERS = {"CellRenderer.h", "DesktopArea.h"}
-DEV_DEPENDS = ("libsfml-dev", "libx11-dev", "libgl-dev", "libxxhash-dev", "libenet-dev")
+INTERNAL_HEADERS = {"CellRenderer.h", "DesktopArea.h", "NatPmpPortMapping.h", "UpnpPortMapping.h"}
+DEV_DEPENDS = ("libsfml-dev", "libx11-dev", "libgl-dev", "libxxhash-dev", "libenet-dev",
+               "libsodium-dev", "libmosquitto-dev", "libminiupnpc-dev", "libnatpmp-dev",
+               "nettle-dev")
 
 
 def output_of(result):
