@@ -3,6 +3,7 @@
 #include <sys/random.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "LogManager.h"
@@ -173,14 +174,15 @@ void TurnClient::answered(const Transaction &transaction, const StunMessage &ans
       ask(transaction.kind, transaction.request, now, stale);
       return;
     }
-    refused(transaction, answer, now);
+    refused(transaction, refusal(answer));
     return;
   }
   if (!answer.unknown_required.empty()) {
-    StunMessage unknown;
-    unknown.error_code = 420;
-    unknown.error_reason = "with an attribute we do not know";
-    refused(transaction, unknown, now);
+    char reason[80];
+    snprintf(reason, sizeof reason,
+             "the relay answered with attribute 0x%04X, which we do not know",
+             static_cast<unsigned>(answer.unknown_required.front()));
+    refused(transaction, reason);
     return;
   }
   succeeded(transaction, answer, now);
@@ -229,13 +231,12 @@ void TurnClient::succeeded(const Transaction &transaction, const StunMessage &an
   }
 }
 
-void TurnClient::refused(const Transaction &transaction, const StunMessage &answer,
-                         int64_t /*now*/) {
+void TurnClient::refused(const Transaction &transaction, const std::string &reason) {
   switch (transaction.kind) {
     case BINDING:
     case ALLOCATE:
     case REFRESH:
-      fail(refusal(answer));
+      fail(reason);
       return;
     case PERMISSION:
     case CHANNEL: {
@@ -244,7 +245,7 @@ void TurnClient::refused(const Transaction &transaction, const StunMessage &answ
           "Network: the relay would not %s %s: %s",
           transaction.kind == CHANNEL ? "bind a channel to" : "permit",
           transaction.request.peer ? transaction.request.peer->toString().c_str() : "a peer",
-          refusal(answer).c_str());
+          reason.c_str());
       std::vector<Peer> &peers = transaction.kind == CHANNEL ? channels : permissions;
       if (Peer *peer = peerOf(transaction)) peers.erase(peers.begin() + (peer - peers.data()));
       return;

@@ -133,9 +133,12 @@ class TurnClient {
   void ask(Kind kind, StunMessage request, int64_t now, bool renewed_nonce = false);
   /// Asks for the permissions and channels waiting for the allocation.
   void askPeers(int64_t now);
+  /// The answer to the request: a challenge or a stale nonce is asked again, once.
   void answered(const Transaction &transaction, const StunMessage &answer, int64_t now);
+  /// What a success tells: an address, a lifetime, a permission or a channel in place.
   void succeeded(const Transaction &transaction, const StunMessage &answer, int64_t now);
-  void refused(const Transaction &transaction, const StunMessage &answer, int64_t now);
+  /// The request was refused, for the reason: the client fails, or lets the one peer go.
+  void refused(const Transaction &transaction, const std::string &reason);
   /// The peer entry that the request was about; null when it was let go meanwhile.
   Peer *peerOf(const Transaction &transaction);
   bool isPermitted(uint32_t ip) const;

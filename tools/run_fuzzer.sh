@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds the sprite loader, replay reader, network message, room message, settings and hole
-# punch fuzzers with clang and runs them all at once, for half the given time, each on a copy of
-# its own seed corpus. Fails on any crash, leak or sanitizer report from any of them; prints the
-# executions and coverage each reached.
+# Builds the sprite loader, replay reader, network message, room message, settings, hole
+# punch and relay protocol fuzzers with clang and runs them all at once, for half the given
+# time, each on a copy of its own seed corpus. Fails on any crash, leak or sanitizer report from
+# any of them; prints the executions and coverage each reached.
 # Sprite inputs of up to a megabyte reach what a forged header could make the loader
 # allocate, and the memory limit turns any such amplification into a finding; replay inputs
-# of up to 16 KB hold a whole recorded game; network and room inputs go a little past their
-# largest message, so that the size limit is tried too; hole punch inputs of up to 1 KB hold a
-# dozen datagrams or more, enough to take a punch through its states.
+# of up to 16 KB hold a whole recorded game; network, room and relay inputs go a little past
+# their largest message or datagram, so that the size limit is tried too; hole punch inputs of
+# up to 1 KB hold a dozen datagrams or more, enough to take a punch through its states.
 #   tools/run_fuzzer.sh [SECONDS]      (default 60, at least 2)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +26,7 @@ fi
 # the search.
 cmake --preset fuzz >/dev/null
 cmake --build "$build" --target sprite_fuzzer replay_fuzzer net_fuzzer room_fuzzer \
-  settings_fuzzer punch_fuzzer -j"$(nproc)"
+  settings_fuzzer punch_fuzzer stun_fuzzer -j"$(nproc)"
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -93,10 +93,12 @@ fuzz_start net tools/fuzz/net_corpus 1300
 fuzz_start room tools/fuzz/room_corpus 160
 fuzz_start settings tools/fuzz/settings_corpus 4096
 fuzz_start punch tools/fuzz/punch_corpus 1024
+fuzz_start stun tools/fuzz/stun_corpus 4200
 fuzz_report sprite "${pids[0]}"
 fuzz_report replay "${pids[1]}"
 fuzz_report net "${pids[2]}"
 fuzz_report room "${pids[3]}"
 fuzz_report settings "${pids[4]}"
 fuzz_report punch "${pids[5]}"
+fuzz_report stun "${pids[6]}"
 exit "$failed"

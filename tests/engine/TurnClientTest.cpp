@@ -246,6 +246,16 @@ TEST(TurnClient, ARefusalFailsWithTheRelaysReasonFitToShow) {
   EXPECT_EQ(unchallenged.client.getError(), "the relay refused us: 401 Unauthorized")
       << "a challenge without a realm and a nonce cannot be answered";
   EXPECT_EQ(unchallenged.sent.size(), 1u);
+
+  ScriptedRelay unknown;
+  unknown.client.requestBinding(0);
+  Bytes answer = ScriptedRelay::answerBytes(unknown.last(), StunMessage::SUCCESS,
+                                            [](StunMessage &m) { m.mapped = REFLEXIVE; });
+  answer.insert(answer.end(), {0x7F, 0xFF, 0x00, 0x00});
+  answer[3] = static_cast<uint8_t>(answer.size() - bw::stun::HEADER_SIZE);
+  ASSERT_TRUE(unknown.give(answer));
+  EXPECT_EQ(unknown.client.getError(),
+            "the relay answered with attribute 0x7FFF, which we do not know");
 }
 
 TEST(TurnClient, AnUnansweredRequestIsSentAgainWithLongerWaitsThenGivenUp) {
