@@ -21,7 +21,8 @@ class DatagramFilter {
   /// rewrite from, data and size (to bytes it owns until the next call, or within the datagram)
   /// to hand the library what the datagram carried, and returns false.
   virtual bool filter(NetAddress &from, const uint8_t *&data, size_t &size) = 0;
-  /// Runs before each service of the link: timers, retransmissions, forwarding.
+  /// Runs before and after each service of the link, and after each flush: timers,
+  /// retransmissions, forwarding.
   virtual void pump() = 0;
 };
 

@@ -100,7 +100,7 @@ EnetLink::~EnetLink() {
 }
 
 int EnetLink::host(const std::string &address, int port) {
-  ENetAddress listen_address;
+  ENetAddress listen_address{};
   error = resolve(address, port, listen_address);
   if (!error.empty()) return -1;
   enet_host = enet_host_create(&listen_address, MAX_CONNECTIONS, 1, 0, 0);
@@ -121,7 +121,7 @@ int EnetLink::getPort() const {
 }
 
 int EnetLink::join(const std::string &host_name, int port) {
-  ENetAddress address;
+  ENetAddress address{};
   error = resolve(host_name, port, address);
   if (!error.empty()) return -1;
   if (openForJoin() != 0) return -1;
@@ -251,6 +251,7 @@ void EnetLink::service(int timeout_ms) {
     got = enet_host_check_events(enet_host, &event);
   }
   servicing = nullptr;
+  for (DatagramFilter *filter : filters) filter->pump();
   letGoOfStrangers();
 }
 
@@ -265,7 +266,10 @@ void EnetLink::send(const NetMessage &message, bool reliable) {
 }
 
 void EnetLink::flush() {
-  if (enet_host != nullptr) enet_host_flush(enet_host);
+  if (enet_host == nullptr) return;
+  enet_host_flush(enet_host);
+  // What the library just sent to a filter's own socket (a relay's) goes on at once.
+  for (DatagramFilter *filter : filters) filter->pump();
 }
 
 void EnetLink::leave() {

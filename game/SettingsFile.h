@@ -20,7 +20,7 @@ struct SettingsProblem {
 class SettingsFile {
  public:
   /// A larger file is refused unread.
-  static constexpr std::size_t MAX_SIZE = 64 * 1024;
+  static constexpr std::size_t MAX_SIZE = std::size_t{64} * 1024;
 
   /// The file at path.
   explicit SettingsFile(std::string path);
