@@ -39,14 +39,15 @@ void drawNotice(const std::string &text) {
                       bw::CENTER, bw::WHITE);
 }
 
-/// Draws a few lines of text in the middle of the window; the loop shows them.
+/// Draws a few lines of text in the middle of the window, the first (the room code, or the
+/// way the game goes) in yellow to stand out; the loop shows them.
 void drawLines(const std::vector<std::string> &lines) {
   bw::GraphicsManager &graphics = bw::GraphicsManager::getInstance();
   if (graphics.getWindow() == nullptr) return;
   const int top = graphics.getVertical() / 2 - static_cast<int>(lines.size());
   for (size_t i = 0; i < lines.size(); i++) {
     graphics.drawString(bw::Position(graphics.getHorizontal() / 2, top + 2 * static_cast<int>(i)),
-                        lines[i], bw::CENTER, bw::WHITE);
+                        lines[i], bw::CENTER, i == 0 ? bw::YELLOW : bw::WHITE);
   }
 }
 
