@@ -61,8 +61,10 @@ cmake --build build-asan -j"$jobs"
 
 phase "sanitizer unit tests"
 # The leak checker's own tracer now and then crashes at a test's exit on a busy machine
-# ("Tracer caught signal 11"), failing a test that passed: such a test runs once more.
-run_unit_tests build-asan --repeat until-pass:2
+# ("Tracer caught signal 11"), failing a test that passed: such a test runs again, up to twice.
+# Its odds grow with the threads it must stop, so the software GL driver, which starts one a
+# core, keeps to two here.
+LP_NUM_THREADS=2 run_unit_tests build-asan --repeat until-pass:3
 
 phase "fuzzing: sprite loader, replay reader, network messages, room messages, hole punch"
 tools/run_fuzzer.sh 60
