@@ -92,7 +92,8 @@ CommandLine::CommandLine()
       relay_port(DEFAULT_RELAY_PORT) {}
 
 CommandLine::Action CommandLine::parse(int argc, const char *const argv[],
-                                       const std::string &environment_server) {
+                                       const std::string &default_server,
+                                       const std::string &server_source) {
   cxxopts::Options options = programOptions();
   const std::vector<std::string> arguments = withHostJoined(argc, argv);
   std::vector<const char *> joined;
@@ -142,19 +143,18 @@ CommandLine::Action CommandLine::parse(int argc, const char *const argv[],
     }
     const std::string host_endpoint = host ? result["host"].as<std::string>() : "";
     const std::string join_target = join ? result["join"].as<std::string>() : "";
-    // The server from the environment makes a room of a plain --host and of a --join that
-    // names a room code; --via always does.
+    // A server from the environment or the settings makes a room of a plain --host and of a
+    // --join that names a room code; --via always does.
     bw::RoomCode code;
     std::string why_not_a_code;
     const bool join_names_a_code = join && bw::RoomCode::parse(join_target, code, why_not_a_code);
     if (result.count("via")) {
       via_server = true;
       if (!readServer(result["via"].as<std::string>())) return USAGE_ERROR;
-    } else if (!environment_server.empty() &&
-               ((host && host_endpoint.empty()) || join_names_a_code)) {
+    } else if (!default_server.empty() && ((host && host_endpoint.empty()) || join_names_a_code)) {
       via_server = true;
-      if (!readServer(environment_server)) {
-        error = "BRIMWICK_SERVER: " + error;
+      if (!readServer(default_server)) {
+        error = server_source + ": " + error;
         return USAGE_ERROR;
       }
     }

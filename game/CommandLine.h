@@ -19,8 +19,11 @@ class CommandLine {
 
   CommandLine();
 
-  /// Reads the options; environment_server is what BRIMWICK_SERVER says (empty when unset).
-  Action parse(int argc, const char *const argv[], const std::string &environment_server = "");
+  /// Reads the options. default_server is the meeting server that --via would otherwise not
+  /// name (empty for none), as BRIMWICK_SERVER or the settings give it; server_source names
+  /// where it came from, for its errors.
+  Action parse(int argc, const char *const argv[], const std::string &default_server = "",
+               const std::string &server_source = "BRIMWICK_SERVER");
   /// Where to record the game; empty for no recording.
   const std::string &getRecordPath() const;
   /// The replay file to play; empty when playing live.

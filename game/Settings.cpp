@@ -60,7 +60,7 @@ bool Settings::sameKeys(const Settings &other) const {
 bool Settings::operator==(const Settings &other) const {
   return sameKeys(other) && music == other.music && effects == other.effects &&
          mute == other.mute && fullscreen == other.fullscreen &&
-         pause_when_unfocused == other.pause_when_unfocused;
+         pause_when_unfocused == other.pause_when_unfocused && server == other.server;
 }
 
 bool Settings::operator!=(const Settings &other) const { return !(*this == other); }

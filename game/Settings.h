@@ -7,8 +7,8 @@
 #include "EventKeyboard.h"
 #include "PirateKeys.h"
 
-/// What the player chose: each pirate's keys, the volumes and the screen. The defaults are the
-/// game as it always was.
+/// What the player chose: each pirate's keys, the volumes, the screen and the meeting server. The
+/// defaults are the game as it always was.
 struct Settings {
   /// The first and the second pirate's keys.
   std::array<PirateKeys, 2> keys = {PirateKeys::of(1), PirateKeys::of(2)};
@@ -19,6 +19,9 @@ struct Settings {
   bool mute = false;
   bool fullscreen = false;
   bool pause_when_unfocused = false;
+  /// The meeting server of online play by room code, SERVER[:BROKER_PORT[:RELAY_PORT]];
+  /// empty for none.
+  std::string server;
 
   /// The names of the five actions, in PirateKeys order: jump, left, right, stab, shoot.
   static const std::array<const char *, PirateKeys::COUNT> ACTIONS;

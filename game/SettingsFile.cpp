@@ -5,6 +5,7 @@
 #include <toml++/toml.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,8 @@ namespace {
 using bw::Input::Key;
 
 const char *const PIRATE_TABLES[2] = {"first_pirate", "second_pirate"};
+/// A server's name, with its ports, is at most this long.
+const size_t MAX_SERVER = 300;
 
 int lineOf(const toml::source_region &source) { return static_cast<int>(source.begin.line); }
 
@@ -83,6 +86,25 @@ class TableReader {
       } else {
         fault(key.source(), "unknown name " + what);
       }
+    }
+  }
+
+  void network(const toml::table &table) {
+    for (auto &&[key, node] : table) {
+      const std::string what = "network." + std::string(key.str());
+      if (key.str() != "server") {
+        fault(key.source(), "unknown name " + what);
+        continue;
+      }
+      const std::optional<std::string> text = node.value_exact<std::string>();
+      if (!text || text->empty() || text->size() > MAX_SERVER ||
+          std::any_of(text->begin(), text->end(), [](char c) { return c <= ' ' || c > '~'; })) {
+        fault(node.source(), what +
+                                 " must be a server's name or address in quotes, such as "
+                                 "\"meet.example.org\"");
+        continue;
+      }
+      settings.server = *text;
     }
   }
 
@@ -294,7 +316,7 @@ void SettingsFile::parse(const std::string &text, const std::string &name, Setti
     const std::string table_name(key.str());
     const toml::table *table = node.as_table();
     const bool known = table_name == PIRATE_TABLES[0] || table_name == PIRATE_TABLES[1] ||
-                       table_name == "sound" || table_name == "screen";
+                       table_name == "sound" || table_name == "screen" || table_name == "network";
     if (!known) {
       reader.fault(key.source(), "unknown name " + table_name);
       continue;
@@ -307,6 +329,8 @@ void SettingsFile::parse(const std::string &text, const std::string &name, Setti
       reader.sound(*table);
     } else if (table_name == "screen") {
       reader.screen(*table);
+    } else if (table_name == "network") {
+      reader.network(*table);
     } else {
       reader.pirate(table_name == PIRATE_TABLES[0] ? 0 : 1, *table, table_name);
     }
@@ -328,6 +352,8 @@ std::string SettingsFile::format(const Settings &settings) {
                                    {"mute", settings.mute}});
   root.insert("screen", toml::table{{"fullscreen", settings.fullscreen},
                                     {"pause_when_unfocused", settings.pause_when_unfocused}});
+  // Only a player who chose a meeting server has the table.
+  if (!settings.server.empty()) root.insert("network", toml::table{{"server", settings.server}});
   std::ostringstream out;
   out << "# What the player of Pirates of Brimwick chose; the README lists the key names.\n\n"
       << root << "\n";

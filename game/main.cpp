@@ -62,8 +62,16 @@ int replayStatus(const bw::ReplayPlayer &player, const std::string &path, bool v
 
 int main(int argc, char *argv[]) {
   CommandLine command_line;
+  // The meeting server, when --via names none: the environment's, else the settings'.
   const char *environment_server = getenv("BRIMWICK_SERVER");
-  switch (command_line.parse(argc, argv, environment_server != nullptr ? environment_server : "")) {
+  Settings chosen;
+  SettingsFile settings_file(SettingsFile::defaultPath());
+  if (environment_server == nullptr) settings_file.read(chosen);
+  const std::string default_server =
+      environment_server != nullptr ? environment_server : chosen.server;
+  const std::string server_source =
+      environment_server != nullptr ? "BRIMWICK_SERVER" : settings_file.getPath();
+  switch (command_line.parse(argc, argv, default_server, server_source)) {
     case CommandLine::HELP:
       printf("%s", command_line.usage().c_str());
       return EXIT_OK;

@@ -23,7 +23,7 @@ std::string lineOf(const std::vector<const char *> &arguments) {
   return line;
 }
 
-/// Parses "pirates" with the arguments, and BRIMWICK_SERVER as given.
+/// Parses "pirates" with the arguments, and a meeting server from BRIMWICK_SERVER as given.
 CommandLine::Action parseArguments(CommandLine &command_line,
                                    const std::vector<const char *> &arguments,
                                    const std::string &environment_server = "") {
@@ -417,4 +417,18 @@ TEST(CommandLine, ReadsARoomOnAMeetingServerFromTheOptionOrTheEnvironment) {
     }
     EXPECT_EQ(command_line.getError(), c.error);
   }
+}
+
+TEST(CommandLine, AMeetingServerFromTheSettingsIsNamedInItsError) {
+  CommandLine command_line;
+  const char *argv[] = {"pirates", "--host"};
+  EXPECT_EQ(command_line.parse(2, argv, "m:x", "/home/p/.config/brimwick/settings.toml"),
+            CommandLine::USAGE_ERROR);
+  EXPECT_EQ(command_line.getError(),
+            "/home/p/.config/brimwick/settings.toml: 'x' is not a port (1 to 65535)");
+  CommandLine good;
+  EXPECT_EQ(good.parse(2, argv, "m:1884", "settings.toml"), CommandLine::PLAY);
+  EXPECT_TRUE(good.getViaServer());
+  EXPECT_EQ(good.getServer(), "m");
+  EXPECT_EQ(good.getBrokerPort(), 1884);
 }

@@ -65,6 +65,8 @@ TEST(SettingsFile, GoodFilesSetWhatTheyNameAndLeaveTheRestAsUsual) {
        })},
       {"comments and an inline table", "# mine\nsound = { effects = 40 } # quieter\n",
        with([](Settings &s) { s.effects = 40; })},
+      {"a meeting server", "[network]\nserver = \"meet.example.org:1884:3479\"\n",
+       with([](Settings &s) { s.server = "meet.example.org:1884:3479"; })},
   };
   for (const GoodFile &file : files) {
     SCOPED_TRACE(file.name);
@@ -96,6 +98,13 @@ TEST(SettingsFile, EachFaultNamesItsLineAndReasonAndKeepsTheUsualValue) {
        "K for the first pirate's jump is also the first pirate's left"},
       {"a key another pirate keeps", "[first_pirate]\nstab = \"O\"\n", 2,
        "O for the first pirate's stab is also the second pirate's stab"},
+      {"a server as a number", "[network]\nserver = 7\n", 2,
+       "network.server must be a server's name or address"},
+      {"a server with a space", "[network]\nserver = \"meet example\"\n", 2,
+       "network.server must be a server's name or address"},
+      {"an empty server", "[network]\nserver = \"\"\n", 2, "network.server must be"},
+      {"unknown name in the network", "[network]\nbroker = \"m\"\n", 2,
+       "unknown name network.broker"},
   };
   for (const BadFile &file : files) {
     SCOPED_TRACE(file.name);

@@ -94,7 +94,10 @@ struct Side {
             "a datagram sent of an unknown kind");
       if (kind == HolePunch::ANSWER) check(datagram.to == answered_to, "an answer sent astray");
       if (kind == HolePunch::PROBE) {
-        check(std::find(candidates.begin(), candidates.end(), datagram.to) != candidates.end(),
+        // A side also probes back where a tagged probe came from.
+        check(std::find(candidates.begin(), candidates.end(), datagram.to) != candidates.end() ||
+                  std::find(probed_from.begin(), probed_from.end(), datagram.to) !=
+                      probed_from.end(),
               "a probe sent to no candidate");
       }
       if (kind == HolePunch::CHOSEN) {
@@ -108,6 +111,8 @@ struct Side {
 
   HolePunch::Role role;
   std::vector<bw::NetAddress> candidates;
+  /// Where tagged probes came from.
+  std::vector<bw::NetAddress> probed_from;
   HolePunch::Token ours;
   HolePunch::Token theirs;
   std::vector<Sent> sent;
@@ -160,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         datagram.size() >= 7 && std::memcmp(datagram.data(), HolePunch::MAGIC, 7) == 0;
     check(taken == marked, "taken is not the same as carrying the magic");
     const bool valid = tagged(datagram.data(), datagram.size(), key);
+    if (valid && datagram[8] == HolePunch::PROBE) side.probed_from.push_back(from);
     if (!valid) {
       check(side.sent.empty(), "an untagged datagram was answered");
       check(side.punch.getState() == state_before, "an untagged datagram moved the punch");
