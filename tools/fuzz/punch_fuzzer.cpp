@@ -95,10 +95,10 @@ struct Side {
       if (kind == HolePunch::ANSWER) check(datagram.to == answered_to, "an answer sent astray");
       if (kind == HolePunch::PROBE) {
         // A side also probes back where a tagged probe came from.
-        check(std::find(candidates.begin(), candidates.end(), datagram.to) != candidates.end() ||
-                  std::find(probed_from.begin(), probed_from.end(), datagram.to) !=
-                      probed_from.end(),
-              "a probe sent to no candidate");
+        check(
+            std::find(candidates.begin(), candidates.end(), datagram.to) != candidates.end() ||
+                std::find(probed_from.begin(), probed_from.end(), datagram.to) != probed_from.end(),
+            "a probe sent to no candidate");
       }
       if (kind == HolePunch::CHOSEN) {
         check(role == HolePunch::JOINER && punch.getState() == HolePunch::FOUND &&
