@@ -18,12 +18,7 @@ namespace bw {
 
 namespace {
 
-PortMappingBackend::Answer refused(std::string reason) {
-  PortMappingBackend::Answer answer;
-  answer.kind = PortMappingBackend::Answer::REFUSED;
-  answer.reason = std::move(reason);
-  return answer;
-}
+using Answer = PortMappingBackend::Answer;
 
 /// Drops a datagram waiting on the socket that is too short for the answer it claims to be,
 /// before the library reads it: the library would take the missing bytes from whatever its
@@ -168,11 +163,12 @@ bool NatPmpPortMapping::readPublicAddress(const Reply &reply, uint32_t &ip, Answ
   answer = Answer{};
   if (reply.result == NO_ANSWER || reply.result == NATPMP_ERR_NOGATEWAYSUPPORT) return false;
   if (reply.result != 0) {
-    answer = refused("it did not tell its external address: " + describeError(reply.result));
+    answer =
+        Answer::refused("it did not tell its external address: " + describeError(reply.result));
     return false;
   }
   if (reply.type != NATPMP_RESPTYPE_PUBLICADDRESS) {
-    answer = refused("it answered another request");
+    answer = Answer::refused("it answered another request");
     return false;
   }
   ip = reply.public_ip;
@@ -181,12 +177,13 @@ bool NatPmpPortMapping::readPublicAddress(const Reply &reply, uint32_t &ip, Answ
 
 PortMappingBackend::Answer NatPmpPortMapping::readMapping(const Reply &reply, uint32_t ip,
                                                           uint16_t internal_port) {
-  if (reply.result != 0) return refused(describeError(reply.result));
-  if (reply.type != NATPMP_RESPTYPE_UDPPORTMAPPING) return refused("it answered another request");
+  if (reply.result != 0) return Answer::refused(describeError(reply.result));
+  if (reply.type != NATPMP_RESPTYPE_UDPPORTMAPPING)
+    return Answer::refused("it answered another request");
   if (reply.private_port != internal_port) {
-    return refused("it mapped another port, " + std::to_string(reply.private_port));
+    return Answer::refused("it mapped another port, " + std::to_string(reply.private_port));
   }
-  if (reply.lifetime == 0) return refused("it gave the mapping no time");
+  if (reply.lifetime == 0) return Answer::refused("it gave the mapping no time");
   Answer answer;
   answer.kind = Answer::GRANTED;
   answer.external = NetAddress{ip, reply.mapped_port};

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "NetAddress.h"
 
@@ -26,6 +27,14 @@ class PortMappingBackend {
     NetAddress external;
     /// Why not, in the router's words where it gave any; may be empty when no router answered.
     std::string reason;
+
+    /// A router's refusal, for this reason.
+    static Answer refused(std::string why) {
+      Answer answer;
+      answer.kind = REFUSED;
+      answer.reason = std::move(why);
+      return answer;
+    }
   };
 
   PortMappingBackend() = default;

@@ -11,12 +11,7 @@ namespace bw {
 
 namespace {
 
-PortMappingBackend::Answer refused(std::string reason) {
-  PortMappingBackend::Answer answer;
-  answer.kind = PortMappingBackend::Answer::REFUSED;
-  answer.reason = std::move(reason);
-  return answer;
-}
+using Answer = PortMappingBackend::Answer;
 
 /// What the router wrote, fit for a log line: printable characters only, the rest as '?'.
 std::string printable(const char *text, size_t size) {
@@ -103,22 +98,22 @@ bool UpnpPortMapping::readRouter(int result, Answer &answer) {
       return true;
 #if MINIUPNPC_API_VERSION >= 18
     case 2:
-      answer = refused("its own external address is private: it is behind another router");
+      answer = Answer::refused("its own external address is private: it is behind another router");
       return false;
     case 3:
-      answer = refused("it is not connected to the internet");
+      answer = Answer::refused("it is not connected to the internet");
       return false;
     case 4:
 #else
     case 2:
-      answer = refused("it is not connected to the internet");
+      answer = Answer::refused("it is not connected to the internet");
       return false;
     case 3:
 #endif
       answer.reason = "a device that is not a router did";
       return false;
     default:
-      answer = refused("an unknown answer " + std::to_string(result));
+      answer = Answer::refused("an unknown answer " + std::to_string(result));
       return false;
   }
 }
@@ -126,7 +121,7 @@ bool UpnpPortMapping::readRouter(int result, Answer &answer) {
 bool UpnpPortMapping::readExternalAddress(int result, const char *text, size_t capacity,
                                           uint32_t &ip, Answer &answer) {
   if (result != UPNPCOMMAND_SUCCESS) {
-    answer = refused("it did not tell its external address: " + describeError(result));
+    answer = Answer::refused("it did not tell its external address: " + describeError(result));
     return false;
   }
   const size_t length = text == nullptr ? 0 : strnlen(text, capacity);
@@ -134,8 +129,8 @@ bool UpnpPortMapping::readExternalAddress(int result, const char *text, size_t c
   NetAddress address;
   // An address alone: the router has no say in the port.
   if (written.find(':') != std::string::npos || !parseNetAddress(written, address)) {
-    answer = refused("an external address that does not parse: '" +
-                     printable(written.data(), written.size()) + "'");
+    answer = Answer::refused("an external address that does not parse: '" +
+                             printable(written.data(), written.size()) + "'");
     return false;
   }
   ip = address.ip;
@@ -144,7 +139,7 @@ bool UpnpPortMapping::readExternalAddress(int result, const char *text, size_t c
 
 PortMappingBackend::Answer UpnpPortMapping::readMapping(int result, uint32_t ip,
                                                         uint16_t external_port) {
-  if (result != UPNPCOMMAND_SUCCESS) return refused(describeError(result));
+  if (result != UPNPCOMMAND_SUCCESS) return Answer::refused(describeError(result));
   Answer answer;
   answer.kind = Answer::GRANTED;
   answer.external = NetAddress{ip, external_port};
