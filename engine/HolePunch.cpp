@@ -28,9 +28,6 @@ static_assert(TAG_AT + crypto_auth_BYTES == HolePunch::DATAGRAM_SIZE,
               "the datagram's fields fill it");
 static_assert(sizeof(HolePunch::Key) == crypto_auth_KEYBYTES, "the key's size");
 
-/// Dropped datagrams whose reason is logged; the rest are only counted.
-const int64_t MAX_DROPS_LOGGED = 10;
-
 /// Whether a datagram to the address could reach one machine: not nowhere, nor a group.
 bool isProbeable(const NetAddress &address) {
   const uint32_t first = address.ip >> 24;
@@ -52,7 +49,7 @@ HolePunch::HolePunch(const Key &new_key, bool is_host, const Token &new_our_toke
       started_at(0),
       next_probe_at(0),
       next_sequence(1),
-      dropped(0) {}
+      dropped() {}
 
 HolePunch::~HolePunch() { sodium_memzero(key.data(), key.size()); }
 
@@ -165,7 +162,7 @@ void HolePunch::tick(int64_t now) {
     state = FAILED;
     LogManager::getInstance().writeLog(
         "Network: the hole punch found no direct path in %lld ms (%lld datagrams dropped)",
-        static_cast<long long>(TIMEOUT_MS), static_cast<long long>(dropped));
+        static_cast<long long>(TIMEOUT_MS), static_cast<long long>(dropped.getCount()));
     return;
   }
   if (now < next_probe_at) return;
@@ -184,7 +181,7 @@ NetAddress HolePunch::getPath() const { return path; }
 
 NetAddress HolePunch::getPeerSeenAt() const { return peer_seen_at; }
 
-int64_t HolePunch::getDropped() const { return dropped; }
+int64_t HolePunch::getDropped() const { return dropped.getCount(); }
 
 HolePunch::Datagram HolePunch::make(Kind kind, uint32_t sequence) const {
   Datagram datagram{};
@@ -209,10 +206,7 @@ void HolePunch::sendTo(const NetAddress &to, Kind kind, uint32_t sequence) {
 }
 
 void HolePunch::drop(const NetAddress &from, const char *reason) {
-  if (dropped++ < MAX_DROPS_LOGGED) {
-    LogManager::getInstance().writeLog("Network: dropped a hole punch datagram from %s %s",
-                                       from.toString().c_str(), reason);
-  }
+  dropped.drop("Network: dropped a hole punch datagram from " + from.toString() + " " + reason);
 }
 
 void HolePunch::found(const NetAddress &from, int64_t now) {
@@ -221,7 +215,7 @@ void HolePunch::found(const NetAddress &from, int64_t now) {
   LogManager::getInstance().writeLog(
       "Network: the hole punch found a direct path to %s in %lld ms (%lld datagrams dropped)",
       from.toString().c_str(), static_cast<long long>(now - started_at),
-      static_cast<long long>(dropped));
+      static_cast<long long>(dropped.getCount()));
   // The joiner tells its choice at once, before its connection follows along the path.
   if (role == JOINER) {
     next_probe_at = now + PROBE_INTERVAL_MS;

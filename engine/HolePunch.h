@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "DropCounter.h"
 #include "NetAddress.h"
 
 namespace bw {
@@ -120,7 +121,7 @@ class HolePunch {
   uint32_t next_sequence;
   NetAddress path;
   NetAddress peer_seen_at;
-  int64_t dropped;
+  DropCounter dropped;
 };
 
 }  // namespace bw

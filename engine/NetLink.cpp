@@ -8,8 +8,6 @@ namespace {
 
 /// Messages waiting to be read at most; more are dropped, so a flood cannot grow memory.
 const size_t MAX_INBOX = 512;
-/// Dropped messages whose reason is logged; the rest are only counted.
-const int64_t MAX_DROPS_LOGGED = 10;
 
 }  // namespace
 
@@ -21,12 +19,10 @@ bool NetLink::receive(NetMessage &message) {
 }
 
 void NetLink::drop(const std::string &reason) {
-  if (dropped++ < MAX_DROPS_LOGGED) {
-    LogManager::getInstance().writeLog("Network: dropped a message: %s", reason.c_str());
-  }
+  dropped.drop("Network: dropped a message: " + reason);
 }
 
-int64_t NetLink::getDropped() const { return dropped; }
+int64_t NetLink::getDropped() const { return dropped.getCount(); }
 
 std::vector<uint8_t> NetLink::encodeToSend(const NetMessage &message) {
   std::vector<uint8_t> bytes = encodeMessage(message);

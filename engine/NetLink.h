@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DropCounter.h"
 #include "NetMessage.h"
 
 namespace bw {
@@ -54,7 +55,7 @@ class NetLink {
 
  private:
   std::deque<NetMessage> inbox;
-  int64_t dropped = 0;
+  DropCounter dropped;
 };
 
 }  // namespace bw

@@ -25,8 +25,7 @@ RelayShim::RelayShim(TurnClient &new_turn, const TimeSource &new_clock, int game
       game{LOOPBACK, static_cast<uint16_t>(game_port)},
       socket_fd(-1),
       // One byte more than the largest datagram, so that a larger one shows as cut.
-      buffer(stun::MAX_DATAGRAM_SIZE + 1),
-      dropped(0) {}
+      buffer(stun::MAX_DATAGRAM_SIZE + 1) {}
 
 RelayShim::~RelayShim() {
   if (socket_fd >= 0) close(socket_fd);
@@ -101,9 +100,6 @@ void RelayShim::pump() {
   }
 }
 
-void RelayShim::drop(const char *what) {
-  dropped++;
-  if (dropped <= DROPS_LOGGED) LogManager::getInstance().writeLog("Network: dropped %s", what);
-}
+void RelayShim::drop(const char *what) { dropped.drop(std::string("Network: dropped ") + what); }
 
 }  // namespace bw

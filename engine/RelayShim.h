@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DatagramFilter.h"
+#include "DropCounter.h"
 #include "NetAddress.h"
 #include "TimeSource.h"
 #include "TurnClient.h"
@@ -23,8 +24,6 @@ class RelayShim : public DatagramFilter {
  public:
   /// Datagrams forwarded in one pump at most.
   static constexpr int MAX_FORWARDED = 64;
-  /// Datagrams dropped are logged up to this many.
-  static constexpr int DROPS_LOGGED = 5;
 
   /// A shim for the relay client, reading the time from the clock, for the game's socket on
   /// `game_port`: only what comes from 127.0.0.1 at that port is forwarded.
@@ -52,7 +51,7 @@ class RelayShim : public DatagramFilter {
   NetAddress local;
   NetAddress peer;
   std::vector<uint8_t> buffer;
-  int dropped;
+  DropCounter dropped;
 };
 
 }  // namespace bw

@@ -120,7 +120,7 @@ Rendezvous::Rendezvous()
       closing(false),
       subscription(0),
       error("the meeting point is not open"),
-      dropped(0) {}
+      dropped() {}
 
 Rendezvous::~Rendezvous() { close(); }
 
@@ -134,7 +134,7 @@ int Rendezvous::open(const std::string &broker, int port, const std::string &top
   error.clear();
   received.clear();
   pending.clear();
-  dropped = 0;
+  dropped.reset();
   broker_text = broker + ":" + std::to_string(port);
   read_topic = topic + (role == HOST ? "/answer" : "/offer");
   post_topic = topic + (role == HOST ? "/offer" : "/answer");
@@ -230,7 +230,7 @@ bool Rendezvous::receive(std::vector<uint8_t> &bytes) {
   return true;
 }
 
-int Rendezvous::getDroppedCount() const { return dropped; }
+int Rendezvous::getDroppedCount() const { return static_cast<int>(dropped.getCount()); }
 
 void Rendezvous::closeRoom() {
   if (role != HOST) return;
@@ -306,12 +306,7 @@ void Rendezvous::publish(const std::vector<uint8_t> &bytes) {
 }
 
 void Rendezvous::drop(const char *why, size_t size) {
-  dropped++;
-  // Now and then, so that a flood cannot fill the log.
-  if ((dropped & (dropped - 1)) == 0) {
-    LogManager::getInstance().writeLog(
-        "Rendezvous: dropped a message of %zu bytes %s (%d dropped so far)", size, why, dropped);
-  }
+  dropped.drop("Rendezvous: dropped a message of " + std::to_string(size) + " bytes " + why);
 }
 
 void Rendezvous::release() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "DropCounter.h"
+
 struct mosquitto;
 
 namespace bw {
@@ -97,7 +99,7 @@ class Rendezvous {
   void lost(int rc, int saved_errno);
   /// Sends a post to the broker.
   void publish(const std::vector<uint8_t> &bytes);
-  /// Counts and (now and then) logs a dropped message.
+  /// Counts and logs (the first few) a dropped message.
   void drop(const char *why, size_t size);
   /// Disconnects and frees the client.
   void release();
@@ -118,7 +120,7 @@ class Rendezvous {
   std::string error;
   std::deque<std::vector<uint8_t>> received;
   std::vector<std::vector<uint8_t>> pending;
-  int dropped;
+  DropCounter dropped;
 };
 
 }  // namespace bw

@@ -47,7 +47,7 @@ TurnClient::TurnClient(const NetAddress &new_server, std::string new_user, std::
       allocated(false),
       refresh_at(0),
       bytes_relayed(0),
-      dropped(0) {}
+      dropped() {}
 
 void TurnClient::requestBinding(int64_t now) {
   if (!error.empty()) return;
@@ -416,7 +416,7 @@ const std::string &TurnClient::getError() const { return error; }
 
 uint64_t TurnClient::getBytesRelayed() const { return bytes_relayed; }
 
-int64_t TurnClient::getDropped() const { return dropped; }
+int64_t TurnClient::getDropped() const { return dropped.getCount(); }
 
 bool TurnClient::isPermitted(uint32_t ip) const {
   const auto same = [ip](const Peer &peer) { return peer.address.ip == ip; };
@@ -431,10 +431,7 @@ void TurnClient::fail(const std::string &reason) {
 }
 
 void TurnClient::drop(const std::string &reason) {
-  dropped++;
-  if (dropped <= DROPS_LOGGED) {
-    LogManager::getInstance().writeLog("Network: the relay client dropped %s", reason.c_str());
-  }
+  dropped.drop("Network: the relay client dropped " + reason);
 }
 
 }  // namespace bw

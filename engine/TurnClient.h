@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DropCounter.h"
 #include "NetAddress.h"
 #include "StunMessage.h"
 
@@ -49,8 +50,6 @@ class TurnClient {
   static constexpr int64_t REFRESH_MARGIN_MS = 60000;
   /// Peer IPs permitted, and channels bound, at most.
   static constexpr size_t MAX_PEERS = 16;
-  /// Dropped datagrams are logged up to this many; all are counted.
-  static constexpr int64_t DROPS_LOGGED = 5;
 
   /// A client of the relay at `server` with the account's user and password, sending from
   /// the game's socket through `send`.
@@ -164,7 +163,7 @@ class TurnClient {
   NetAddress relayed_address;
   std::string error;
   uint64_t bytes_relayed;
-  int64_t dropped;
+  DropCounter dropped;
 };
 
 }  // namespace bw
