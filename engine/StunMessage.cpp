@@ -312,6 +312,33 @@ bool readAttributes(const uint8_t *data, size_t size, StunMessage &message, std:
 
 }  // namespace
 
+/// Whether the datagram is there, within the largest, and holds at least a header of
+/// `least` bytes; false, with the reason (`shorter` for one too short), when not.
+static bool fitsDatagram(const uint8_t *data, size_t size, size_t least, const char *shorter,
+                         std::string &error) {
+  if (data == nullptr && size > 0) {
+    error = "no data";
+  } else if (size > stun::MAX_DATAGRAM_SIZE) {
+    error = "too large";
+  } else if (size < least) {
+    error = shorter;
+  } else {
+    return true;
+  }
+  return false;
+}
+
+bool StunMessage::sameAs(const StunMessage &b) const {
+  const bool same_data = has_data == b.has_data && data_size == b.data_size &&
+                         (data_size == 0 || std::memcmp(data, b.data, data_size) == 0);
+  return method == b.method && message_class == b.message_class && transaction == b.transaction &&
+         mapped == b.mapped && relayed == b.relayed && peer == b.peer && same_data &&
+         lifetime == b.lifetime && requested_transport == b.requested_transport &&
+         channel == b.channel && username == b.username && realm == b.realm && nonce == b.nonce &&
+         error_code == b.error_code && error_reason == b.error_reason &&
+         fingerprint == b.fingerprint;
+}
+
 std::vector<uint8_t> encodeStun(const StunMessage &message, const std::vector<uint8_t> &key) {
   if (!encodable(message)) return {};
   std::vector<uint8_t> bytes;
@@ -360,18 +387,7 @@ std::vector<uint8_t> encodeStun(const StunMessage &message, const std::vector<ui
 bool decodeStun(const uint8_t *data, size_t size, StunMessage &message, std::string &error) {
   message = StunMessage();
   error.clear();
-  if (data == nullptr && size > 0) {
-    error = "no data";
-    return false;
-  }
-  if (size > stun::MAX_DATAGRAM_SIZE) {
-    error = "too large";
-    return false;
-  }
-  if (size < stun::HEADER_SIZE) {
-    error = "shorter than a header";
-    return false;
-  }
+  if (!fitsDatagram(data, size, stun::HEADER_SIZE, "shorter than a header", error)) return false;
   if ((data[0] & 0xC0) != 0) {
     error = "first two bits not zero";
     return false;
@@ -448,16 +464,8 @@ bool decodeChannelData(const uint8_t *data, size_t size, uint16_t &channel, cons
   payload = nullptr;
   payload_size = 0;
   error.clear();
-  if (data == nullptr && size > 0) {
-    error = "no data";
-    return false;
-  }
-  if (size > stun::MAX_DATAGRAM_SIZE) {
-    error = "too large";
-    return false;
-  }
-  if (size < stun::CHANNEL_HEADER_SIZE) {
-    error = "shorter than a ChannelData header";
+  if (!fitsDatagram(data, size, stun::CHANNEL_HEADER_SIZE, "shorter than a ChannelData header",
+                    error)) {
     return false;
   }
   const uint16_t number = get16(data);

@@ -78,6 +78,10 @@ struct StunMessage {
   bool fingerprint = false;
   /// Decoded: attributes that must be understood and are not, in their order.
   std::vector<uint16_t> unknown_required;
+
+  /// Whether the two say the same: every field that encoding writes, DATA by its bytes (where
+  /// each points and where integrity began do not count).
+  bool sameAs(const StunMessage &other) const;
 };
 
 namespace stun {

@@ -83,19 +83,6 @@ Bytes response(const std::vector<Bytes> &attributes) {
 
 const Bytes MAPPED = attribute(0x0020, hex("00 01 a1 47 e1 12 a6 43"));
 
-bool sameMessage(const bw::StunMessage &a, const bw::StunMessage &b) {
-  const bool same_data = a.has_data == b.has_data && a.data_size == b.data_size &&
-                         (a.data_size == 0 || Bytes(a.data, a.data + a.data_size) ==
-                                                  Bytes(b.data, b.data + b.data_size));
-  return a.method == b.method && a.message_class == b.message_class &&
-         a.transaction == b.transaction && a.mapped == b.mapped && a.relayed == b.relayed &&
-         a.peer == b.peer && same_data && a.lifetime == b.lifetime &&
-         a.requested_transport == b.requested_transport && a.channel == b.channel &&
-         a.username == b.username && a.realm == b.realm && a.nonce == b.nonce &&
-         a.error_code == b.error_code && a.error_reason == b.error_reason &&
-         a.fingerprint == b.fingerprint;
-}
-
 }  // namespace
 
 TEST(StunMessage, TheSampleMessagesDecodeAndTheirIntegrityChecksOnlyWithTheirKeys) {
@@ -255,7 +242,7 @@ TEST(StunMessage, EachKindOfMessageReadsBackAsItWasWritten) {
     bw::StunMessage decoded;
     std::string error;
     ASSERT_TRUE(bw::decodeStun(bytes.data(), bytes.size(), decoded, error)) << error;
-    EXPECT_TRUE(sameMessage(decoded, c.message));
+    EXPECT_TRUE(decoded.sameAs(c.message));
     EXPECT_EQ(decoded.integrity_at != 0, !c.key.empty());
     if (!c.key.empty()) {
       EXPECT_TRUE(bw::verifyStunIntegrity(bytes.data(), bytes.size(), decoded, c.key));

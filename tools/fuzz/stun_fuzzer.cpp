@@ -36,18 +36,6 @@ void check(bool holds, const char *what) {
   }
 }
 
-bool sameMessage(const bw::StunMessage &a, const bw::StunMessage &b) {
-  const bool same_data = a.has_data == b.has_data && a.data_size == b.data_size &&
-                         (a.data_size == 0 || std::memcmp(a.data, b.data, a.data_size) == 0);
-  return a.method == b.method && a.message_class == b.message_class &&
-         a.transaction == b.transaction && a.mapped == b.mapped && a.relayed == b.relayed &&
-         a.peer == b.peer && same_data && a.lifetime == b.lifetime &&
-         a.requested_transport == b.requested_transport && a.channel == b.channel &&
-         a.username == b.username && a.realm == b.realm && a.nonce == b.nonce &&
-         a.error_code == b.error_code && a.error_reason == b.error_reason &&
-         a.fingerprint == b.fingerprint;
-}
-
 bool within(const uint8_t *view, size_t view_size, const uint8_t *data, size_t size) {
   return view != nullptr && view >= data && view_size <= size &&
          static_cast<size_t>(view - data) <= size - view_size;
@@ -71,7 +59,7 @@ void checkMessage(const uint8_t *data, size_t size) {
   std::string error = "stale";
   if (!bw::decodeStun(data, size, message, error)) {
     check(!error.empty() && error != "stale", "a message refused without a reason");
-    check(sameMessage(message, bw::StunMessage()) && message.integrity_at == 0 &&
+    check(message.sameAs(bw::StunMessage()) && message.integrity_at == 0 &&
               message.unknown_required.empty(),
           "a refused message leaves stale fields");
     return;
@@ -104,7 +92,7 @@ void checkMessage(const uint8_t *data, size_t size) {
   bw::StunMessage again = staleMessage();
   check(bw::decodeStun(encoded.data(), encoded.size(), again, error),
         "an encoded message is refused");
-  check(sameMessage(again, message), "a message decodes differently after encoding");
+  check(again.sameAs(message), "a message decodes differently after encoding");
 }
 
 void checkChannelData(const uint8_t *data, size_t size) {
