@@ -63,11 +63,6 @@ bool withoutLastPointerEvent(InputFrame &frame) {
   return true;
 }
 
-/// Whether a side's input ends the game: Escape, or a request to close its window.
-bool endsTheGame(const InputFrame &frame) {
-  return frame.hasKeyPress(Input::ESCAPE) || frame.hasCloseRequest();
-}
-
 }  // namespace
 
 InputExchange::InputExchange(NetLink &new_link, const TimeSource &new_time, ExchangeSetup new_setup,
@@ -101,7 +96,7 @@ void InputExchange::addLocalInput(const InputFrame &input) {
         "Network: a frame's input was too large for one message; pointer events were left out");
     told_of_large_frame = true;
   }
-  if (endsTheGame(frame)) local_ended_it = true;
+  if (frame.asksToQuit()) local_ended_it = true;
   local_inputs.push_back(std::move(frame));
   unsent = true;
   if (local_inputs.size() > MAX_HELD_INPUTS) {
@@ -173,7 +168,7 @@ const std::string &InputExchange::getMessage() const { return message; }
 int64_t InputExchange::getWaitedFrames() const { return waited_frames; }
 
 InputFrame InputExchange::merged(const InputFrame &local, const InputFrame &remote) {
-  if (endsTheGame(remote)) peer_ended_it = true;
+  if (remote.asksToQuit()) peer_ended_it = true;
   const InputFrame &first = setup.side == 0 ? local : remote;
   const InputFrame &second = setup.side == 0 ? remote : local;
   InputFrame input = first;

@@ -65,6 +65,8 @@ bool InputFrame::hasCloseRequest() const {
   return false;
 }
 
+bool InputFrame::asksToQuit() const { return hasKeyPress(Input::ESCAPE) || hasCloseRequest(); }
+
 bool InputFrame::operator==(const InputFrame &other) const {
   return events == other.events && held == other.held;
 }

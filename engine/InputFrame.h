@@ -65,6 +65,8 @@ class InputFrame {
   void addCloseRequest();
   /// Whether the window was asked to close: the game ends after this frame.
   bool hasCloseRequest() const;
+  /// Whether the player asks to stop: Escape pressed, or the window asked to close.
+  bool asksToQuit() const;
 
   /// The same events in the same order, and the same held.
   bool operator==(const InputFrame &other) const;

@@ -88,7 +88,7 @@ void NetHandshake::requireProof(const Proof &ours, ProofCheck check) {
 }
 
 bool NetHandshake::frameInput(int /*frame*/, InputFrame &input) {
-  if (input.hasKeyPress(Input::ESCAPE) || input.hasCloseRequest()) {
+  if (input.asksToQuit()) {
     quit();
   } else {
     poll();

@@ -122,7 +122,7 @@ bool PeerSession::waitUntil(int frame, const std::function<bool()> &ready) {
     if (exchange.getOutcome() != InputExchange::PLAYING) return false;
     // The window stays responsive: Escape or a close request leave the game.
     const InputFrame window_input = window();
-    if (window_input.hasCloseRequest() || window_input.hasKeyPress(Input::ESCAPE)) {
+    if (window_input.asksToQuit()) {
       exchange.stop(InputExchange::ENDED, "Network: left while waiting for the other pirate");
       return false;
     }

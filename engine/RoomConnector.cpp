@@ -133,8 +133,6 @@ RoomConnector::Result RoomConnector::poll() {
 }
 
 void RoomConnector::meet(int64_t now) {
-  notice_lines = {is_host ? "opening a room on " + server.name
-                          : "looking for the room " + code.toString() + " on " + server.name};
   if (rendezvous.getState() != Rendezvous::READY) {
     if (now - started_at > MEETING_TIMEOUT_MS) {
       fail("cannot reach the meeting server at " + serverName(server.broker_port) +
@@ -181,8 +179,6 @@ void RoomConnector::awaitRoom(int64_t now) {
 }
 
 void RoomConnector::awaitPeer(int64_t now) {
-  notice_lines = {"room code: " + code.toString(), "give it to the other pirate",
-                  "waiting for them to join"};
   RoomMessage answer;
   while (nextMessage(answer)) {
     if (answer.type != RoomMessage::ANSWER || answer.peer_token != our_token) continue;
@@ -208,7 +204,6 @@ void RoomConnector::awaitPeer(int64_t now) {
 }
 
 void RoomConnector::punchThrough(int64_t now) {
-  notice_lines = {"finding a way to the other pirate"};
   if (is_host) {
     // The joiner comes straight from where its probes came from, or through the relay.
     std::vector<NetAddress> allowed;
@@ -261,7 +256,6 @@ void RoomConnector::punchThrough(int64_t now) {
 }
 
 void RoomConnector::awaitConnection(int64_t now) {
-  notice_lines = {relayed ? "connecting through the relay" : "connecting"};
   if (link.isConnected()) {
     connected(relayed);
   } else if (link.wasDisconnected() || now - stage_started_at > CONNECT_TIMEOUT_MS) {
@@ -380,7 +374,7 @@ void RoomConnector::setRoomOpened(RoomOpened opened) { room_opened = std::move(o
 void RoomConnector::setLinger(int64_t ms) { linger_ms = ms; }
 
 bool RoomConnector::frameInput(int /*frame*/, InputFrame &input) {
-  if (input.hasKeyPress(Input::ESCAPE) || input.hasCloseRequest()) {
+  if (input.asksToQuit()) {
     quit();
   } else {
     poll();
@@ -395,12 +389,7 @@ bool RoomConnector::frameInput(int /*frame*/, InputFrame &input) {
 
 void RoomConnector::frameDone(int /*frame*/) {
   if (!notice) return;
-  if (result == CONNECTED) {
-    notice({relayed ? "connected through the relay" : "connected directly",
-            "round trip " + std::to_string(link.roundTrip()) + " ms"});
-  } else if (result == WORKING) {
-    notice(notice_lines);
-  }
+  if (result == CONNECTED || result == WORKING) notice(noticeLines());
 }
 
 RoomConnector::Result RoomConnector::getResult() const { return result; }
@@ -431,6 +420,29 @@ bool RoomConnector::checkProof(const NetHandshake::Proof &theirs) const {
 }
 
 uint64_t RoomConnector::getBytesRelayed() const { return turn ? turn->getBytesRelayed() : 0; }
+
+std::vector<std::string> RoomConnector::noticeLines() const {
+  if (result == CONNECTED) {
+    return {relayed ? "connected through the relay" : "connected directly",
+            "round trip " + std::to_string(link.roundTrip()) + " ms"};
+  }
+  switch (stage) {
+    case MEETING:
+    case WAITING_FOR_ROOM:
+      return {is_host ? "opening a room on " + server.name
+                      : "looking for the room " + code.toString() + " on " + server.name};
+    case WAITING_FOR_PEER:
+      return {"room code: " + code.toString(), "give it to the other pirate",
+              "waiting for them to join"};
+    case PUNCHING:
+      return {"finding a way to the other pirate"};
+    case CONNECTING:
+      return {relayed ? "connecting through the relay" : "connecting"};
+    case DONE:
+      break;
+  }
+  return {};
+}
 
 std::string RoomConnector::serverName(int port) const {
   return server.name + ":" + std::to_string(port);

@@ -145,6 +145,8 @@ class RoomConnector : public FrameSession {
   void fail(const std::string &why);
   /// The bytes a side's proof authenticates: its role and both tokens.
   std::vector<uint8_t> proofBytes(bool of_host) const;
+  /// What the window says of where the connection stands.
+  std::vector<std::string> noticeLines() const;
   /// The server's name and port, as messages name it.
   std::string serverName(int port) const;
 
@@ -178,7 +180,6 @@ class RoomConnector : public FrameSession {
   int64_t connected_at;
   Notice notice;
   RoomOpened room_opened;
-  std::vector<std::string> notice_lines;
 };
 
 }  // namespace bw

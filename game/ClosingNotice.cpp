@@ -7,7 +7,7 @@ ClosingNotice::ClosingNotice(std::function<void()> new_draw, const bw::TimeSourc
     : draw(std::move(new_draw)), clock(new_clock), shown_at(new_clock.nowMs()), drawn(false) {}
 
 bool ClosingNotice::frameInput(int /*frame*/, bw::InputFrame &input) {
-  const bool closed = input.hasKeyPress(bw::Input::ESCAPE) || input.hasCloseRequest();
+  const bool closed = input.asksToQuit();
   bw::GameManager::getInstance().setGameOver(closed || clock.nowMs() - shown_at >= SHOWN_MS);
   input = bw::InputFrame();
   return true;

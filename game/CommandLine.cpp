@@ -7,7 +7,6 @@
 
 #include "NetMessage.h"
 #include "RollbackCheck.h"
-#include "RoomCode.h"
 
 namespace {
 
@@ -164,7 +163,7 @@ CommandLine::Action CommandLine::parse(int argc, const char *const argv[],
         error = "'" + join_target + "' is not a room code: " + why_not_a_code;
         return USAGE_ERROR;
       }
-      room_code = join_target;
+      room_code = code;
     } else if (join && !readEndpoint(join_target, false)) {
       return USAGE_ERROR;
     }
@@ -287,7 +286,7 @@ int CommandLine::getBrokerPort() const { return broker_port; }
 
 int CommandLine::getRelayPort() const { return relay_port; }
 
-const std::string &CommandLine::getRoomCode() const { return room_code; }
+const bw::RoomCode &CommandLine::getRoomCode() const { return room_code; }
 
 const std::string &CommandLine::getLocalInputPath() const { return local_input_path; }
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "RoomCode.h"
+
 /// The program's options: with none, the game is played in its window as always.
 class CommandLine {
  public:
@@ -45,8 +47,8 @@ class CommandLine {
   const std::string &getServer() const;
   int getBrokerPort() const;
   int getRelayPort() const;
-  /// The room code a joiner gave, as typed.
-  const std::string &getRoomCode() const;
+  /// The room code a joiner gave; empty for none.
+  const bw::RoomCode &getRoomCode() const;
   /// In a network game: this side's input read from a replay file instead of the keyboard.
   const std::string &getLocalInputPath() const;
   /// In a network game: no window and no sound.
@@ -75,7 +77,7 @@ class CommandLine {
   std::string server;
   int broker_port;
   int relay_port;
-  std::string room_code;
+  bw::RoomCode room_code;
   std::string error;
 
   /// Reads [ADDRESS:]PORT or HOST[:PORT] (IPv4 or a name: IPv6 forms are refused); false with

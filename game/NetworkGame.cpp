@@ -75,6 +75,14 @@ void showClosingNotice(const std::string &text) {
   runSession(notice);
 }
 
+/// Says why the game cannot go on, on standard error, in the log and in the window; the
+/// exit status.
+int endBecause(const std::string &why, int status) {
+  report(why);
+  showClosingNotice(why);
+  return status;
+}
+
 /// Where this side records the game: in the state folder, by role; empty, after saying why,
 /// when there is none.
 std::string recordingPath(bool is_host) {
@@ -135,13 +143,8 @@ int meetInRoom(const CommandLine &command_line, bw::RoomConnector &room) {
   room.setNotice(drawLines);
   // A player with a window sees for a moment which way the game goes.
   if (bw::GraphicsManager::getInstance().getWindow() != nullptr) room.setLinger(LINGER_MS);
-  bw::RoomCode code;
-  std::string why;
-  const int started = command_line.getHost()                                       ? room.host()
-                      : bw::RoomCode::parse(command_line.getRoomCode(), code, why) ? room.join(code)
-                                                                                   : -1;
-  if (started != 0) {
-    report(why.empty() ? room.getMessage() : why);
+  if ((command_line.getHost() ? room.host() : room.join(command_line.getRoomCode())) != 0) {
+    report(room.getMessage());
     return EXIT_REFUSED;
   }
   runSession(room);
@@ -149,9 +152,7 @@ int meetInRoom(const CommandLine &command_line, bw::RoomConnector &room) {
     case bw::RoomConnector::CONNECTED:
       return 0;
     case bw::RoomConnector::FAILED:
-      report(room.getMessage());
-      showClosingNotice(room.getMessage());
-      return EXIT_REFUSED;
+      return endBecause(room.getMessage(), EXIT_REFUSED);
     case bw::RoomConnector::WORKING:
     case bw::RoomConnector::QUIT:
       break;
@@ -203,13 +204,9 @@ int playOverNetwork(const CommandLine &command_line) {
     case bw::NetHandshake::QUIT:
       return 0;
     case bw::NetHandshake::REFUSED:
-      report(handshake.getMessage());
-      showClosingNotice(handshake.getMessage());
-      return EXIT_REFUSED;
+      return endBecause(handshake.getMessage(), EXIT_REFUSED);
     case bw::NetHandshake::LOST:
-      report(handshake.getMessage());
-      showClosingNotice(handshake.getMessage());
-      return EXIT_LOST;
+      return endBecause(handshake.getMessage(), EXIT_LOST);
   }
 
   if (room) {

@@ -313,7 +313,7 @@ TEST(CommandLine, ReadsARoomOnAMeetingServerFromTheOptionOrTheEnvironment) {
        "m",
        1884,
        3478,
-       "kx74pqm9t",
+       "KX7-4PQ-M9T",
        "",
        ""},
       // The environment's server makes rooms of a plain --host and of a code, but leaves an
@@ -411,7 +411,7 @@ TEST(CommandLine, ReadsARoomOnAMeetingServerFromTheOptionOrTheEnvironment) {
     EXPECT_EQ(command_line.getServer(), c.server);
     EXPECT_EQ(command_line.getBrokerPort(), c.broker_port);
     EXPECT_EQ(command_line.getRelayPort(), c.relay_port);
-    EXPECT_EQ(command_line.getRoomCode(), c.code);
+    EXPECT_EQ(command_line.getRoomCode().toString(), c.code);
     if (c.action == C::PLAY) {
       EXPECT_EQ(command_line.getAddress(), c.address);
     }
