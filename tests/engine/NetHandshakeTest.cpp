@@ -103,9 +103,16 @@ TEST(NetHandshake, TheSameGameAgreesOnTheHostsDelayAndBothStartTogether) {
 }
 
 TEST(NetHandshake, AgreesOverAPoorNetworkWhateverTheSeed) {
+  const bw::NetHandshake::Proof host_tag{1};
+  const bw::NetHandshake::Proof joiner_tag{2};
   for (uint64_t seed = 1; seed <= 200; seed++) {
     SCOPED_TRACE(seed);
     SimulatedGame game({40, 30, 0.3, 0.2, 0.2}, seed);
+    // Every other seed plays a room's game, where both prove they know its code.
+    if (seed % 2 == 0) {
+      game.host.requireProof(host_tag, [&](const auto &theirs) { return theirs == joiner_tag; });
+      game.joiner.requireProof(joiner_tag, [&](const auto &theirs) { return theirs == host_tag; });
+    }
     game.network.connect();
     game.run(true, true, 20000);
     ASSERT_EQ(game.hosted.result, bw::NetHandshake::AGREED) << game.hosted.message;
